@@ -1,0 +1,16 @@
+# One INTERFACE target carries the compile policy of every target of ours.
+add_library(talvo_policy INTERFACE)
+target_compile_features(talvo_policy INTERFACE cxx_std_20)
+target_compile_options(talvo_policy INTERFACE
+  -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  $<$<CXX_COMPILER_ID:GNU>:-fcoroutines>
+  -fstack-protector-strong)
+target_compile_definitions(talvo_policy INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+
+if(TALVO_SANITIZE)
+  target_compile_options(talvo_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(talvo_policy INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,55 @@
+#include "orvel_testing/event_loop.h"
+#include "orvel_utils/store/file_store/file_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using orvel::testing::await;
+
+TEST(IOFileStore, JoinsWithOneForwardSlashAndKeepsBackslashes) {
+    orvel::IOFileStore store({QStringLiteral("C:\\Users\\me\\AppData\\Roaming\\Talvo\\recording_file_store")});
+    EXPECT_EQ(store.buildPath(QStringLiteral("recordings\\a.flac")),
+              QStringLiteral("C:\\Users\\me\\AppData\\Roaming\\Talvo\\recording_file_store/recordings\\a.flac"));
+    orvel::IOFileStore unix({QStringLiteral("/base")});
+    EXPECT_EQ(unix.buildPath(QStringLiteral("recordings/a.flac")), QStringLiteral("/base/recordings/a.flac"));
+}
+
+TEST(IOFileStore, FolderAndFileOperations) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    auto store = orvel::getCommonFileStore({tmp.path()});
+
+    await(store->createFolderRecursively(QStringLiteral("a/b/c")));
+    await(store->createFolderRecursively(QStringLiteral("a/b/c"))); // existing: no error
+    EXPECT_TRUE(QDir(tmp.filePath(QStringLiteral("a/b/c"))).exists());
+
+    const QByteArray bytes("\x00\x01\xff payload", 12);
+    QFile f(tmp.filePath(QStringLiteral("a/b/c/x.bin")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QFile empty(tmp.filePath(QStringLiteral("a/empty")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    EXPECT_EQ(await(store->readFileBinary(QStringLiteral("a/b/c/x.bin"))), bytes);
+    EXPECT_EQ(await(store->readFileBinary(QStringLiteral("a/empty"))), QByteArray());
+    EXPECT_THROW(await(store->readFileBinary(QStringLiteral("missing"))), orvel::FileSystemError);
+
+    await(store->deleteFile(QStringLiteral("a/b/c/x.bin")));
+    EXPECT_FALSE(QFile::exists(f.fileName()));
+    EXPECT_THROW(await(store->deleteFile(QStringLiteral("a/b/c/x.bin"))), orvel::FileSystemError);
+
+    await(store->deleteFolder(QStringLiteral("a")));
+    EXPECT_FALSE(QDir(tmp.filePath(QStringLiteral("a"))).exists());
+    EXPECT_THROW(await(store->deleteFolder(QStringLiteral("a"))), orvel::FileSystemError);
+}
+
+TEST(IOFileStore, LibraryPathIsAnExistingDirectory) {
+    const QString path = await(orvel::getIOSafeLibraryPath());
+    EXPECT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QDir(path).exists());
+}

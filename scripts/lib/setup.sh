@@ -1,0 +1,34 @@
+# Shared by scripts/run and scripts/test: install what is missing, configure and build.
+# Sourced; expects TALVO_ROOT.
+
+talvo_log() { printf '[talvo] %s\n' "$*"; }
+
+talvo_install_packages() {
+    local wanted=() missing=() pkg
+    mapfile -t wanted < <(grep -v '^\s*#' "$TALVO_ROOT/scripts/debian-packages.txt" | sed '/^\s*$/d')
+    for pkg in "${wanted[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    talvo_log "installing ${#missing[@]} missing Debian packages: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
+    $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# talvo_build <build dir> [extra cmake arguments...]
+talvo_build() {
+    local dir="$1"; shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$TALVO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${TALVO_BUILD_TYPE:-Debug}" "$@"
+    else
+        cmake "$dir" "$@" >/dev/null
+    fi
+    cmake --build "$dir" --parallel "$(nproc)"
+}
