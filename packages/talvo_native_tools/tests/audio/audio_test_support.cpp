@@ -1,16 +1,17 @@
 #include "audio_test_support.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
-#include "orvel_testing/event_loop.h"
 
 namespace talvo::testing {
 
@@ -114,13 +115,16 @@ bool waitForSourceOutput(const QString& source, std::chrono::milliseconds timeou
                 return true;
             }
         }
-        orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(50));
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
     }
     return false;
 }
 
-PipeFeeder::PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes, std::chrono::milliseconds tick)
-    : pcm_(std::move(pcm)), chunk_(chunkBytes) {
+PipeFeeder::PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes, std::chrono::milliseconds tick,
+                       qsizetype totalBytes)
+    : pcm_(std::move(pcm)), chunk_(chunkBytes), total_(totalBytes < 0 ? pcm_.size() : totalBytes) {
     fd_ = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         throw std::runtime_error("could not open the microphone FIFO for writing");
@@ -142,9 +146,10 @@ void PipeFeeder::start() {
 }
 
 void PipeFeeder::writeChunk() {
-    const qsizetype count = std::min(chunk_, pcm_.size() - written_);
+    const qsizetype offset = pcm_.isEmpty() ? 0 : written_ % pcm_.size();
+    const qsizetype count = std::min({chunk_, total_ - written_, pcm_.size() - offset});
     if (count > 0) {
-        const auto n = ::write(fd_, pcm_.constData() + written_, static_cast<size_t>(count));
+        const auto n = ::write(fd_, pcm_.constData() + offset, static_cast<size_t>(count));
         if (n > 0) {
             written_ += n;
         } else if (n < 0 && errno != EAGAIN) {

@@ -38,13 +38,15 @@ QString pipeMicFifo();
 // Waits until the daemon shows a capture stream reading from `source` (by name).
 bool waitForSourceOutput(const QString& source, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-// Writes PCM into a FIFO from the UI loop without ever blocking it: `chunkBytes` per tick.
+// Writes PCM into a FIFO from the UI loop without ever blocking it: `chunkBytes` per tick. With a
+// `totalBytes` beyond the PCM's size it starts over from its beginning until the total is written.
 class PipeFeeder {
 public:
-    PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes, std::chrono::milliseconds tick);
+    PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes, std::chrono::milliseconds tick,
+               qsizetype totalBytes = -1);
     ~PipeFeeder();
     void start();
-    bool done() const { return written_ == pcm_.size(); }
+    bool done() const { return written_ == total_; }
     qsizetype written() const { return written_; }
 
 private:
@@ -52,6 +54,7 @@ private:
     int fd_ = -1;
     QByteArray pcm_;
     qsizetype chunk_;
+    qsizetype total_;
     qsizetype written_ = 0;
     QTimer timer_;
 };

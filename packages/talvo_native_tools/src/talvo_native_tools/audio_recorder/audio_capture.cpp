@@ -31,6 +31,15 @@ AudioCapture::AudioCapture() {
     // device list itself is current, so a take looks for its device a few times a second.
     presenceCheck_.setInterval(250);
     connect(&presenceCheck_, &QTimer::timeout, this, &AudioCapture::onInputsChanged);
+    firstSamplesPoll_.setTimerType(Qt::PreciseTimer);
+    firstSamplesPoll_.setInterval(2);
+    connect(&firstSamplesPoll_, &QTimer::timeout, this, [this] {
+        if (sinceStart_.elapsed() > 500) {
+            firstSamplesPoll_.stop();
+        }
+        drain();
+    });
+    readBuffer_.resize(64 * 1024);
 }
 
 AudioCapture::~AudioCapture() { dispose(); }
@@ -47,6 +56,7 @@ bool AudioCapture::prepare(const std::optional<InputDevice>& device) {
     closeSource();
     openSource(resolved);
     source_->suspend();
+    drain(); // whatever came in before the stream went idle belongs to no take
     prepared_ = true;
     return true;
 }
@@ -74,11 +84,14 @@ void AudioCapture::start(const QString& path, const std::optional<InputDevice>& 
             openSource(resolved);
         }
         presenceCheck_.start();
+        sinceStart_.start();
+        firstSamplesPoll_.start();
         if (source_->error() != QAudio::NoError || source_->state() == QAudio::StoppedState) {
             throw orvel::Exception(QStringLiteral("Could not start recording from ") + resolved.description());
         }
     } catch (...) {
         presenceCheck_.stop();
+        firstSamplesPoll_.stop();
         writer_.reset();
         QFile::remove(path);
         closeSource();
@@ -91,8 +104,13 @@ std::optional<QString> AudioCapture::stop() {
         return std::nullopt;
     }
     presenceCheck_.stop();
+    firstSamplesPoll_.stop();
+    drain();
     if (prepared_ && source_ && source_->state() != QAudio::StoppedState) {
+        auto writer = std::move(writer_);
         source_->suspend();
+        drain(); // the rest came after the stop: it must not open the next take
+        writer_ = std::move(writer);
     } else {
         closeSource();
     }
@@ -133,26 +151,46 @@ void AudioCapture::openSource(const QAudioDevice& device) {
     }
     device_ = device;
     source_ = std::make_unique<QAudioSource>(device, format);
-    sink_ = std::make_unique<CaptureSink>([this](const char* data, qint64 size) { consume(data, size); });
     connect(source_.get(), &QAudioSource::stateChanged, this, &AudioCapture::onStateChanged);
-    source_->start(sink_.get());
-    if (source_->error() != QAudio::NoError || source_->state() == QAudio::StoppedState) {
+    input_ = source_->start();
+    if (input_) {
+        connect(input_, &QIODevice::readyRead, this, &AudioCapture::drain);
+    }
+    if (!input_ || source_->error() != QAudio::NoError || source_->state() == QAudio::StoppedState) {
         closeSource();
         throw orvel::Exception(QStringLiteral("Could not open the input device ") + device.description());
     }
 }
 
-// The source may be closed from inside its own signal, so it is deleted in a later turn; the sink is cut
-// off first so that a last block cannot reach a capture that is gone.
+// The source may be closed from inside its own signal, so it is deleted in a later turn.
 void AudioCapture::closeSource() {
+    firstSamplesPoll_.stop();
     if (!source_) {
         return;
     }
     source_->disconnect(this);
+    if (input_) {
+        input_->disconnect(this);
+    }
     source_->stop();
-    sink_->detach();
+    input_ = nullptr;
     source_.release()->deleteLater();
-    sink_.release()->deleteLater();
+}
+
+void AudioCapture::drain() {
+    if (!input_) {
+        return;
+    }
+    while (true) {
+        const qint64 n = input_->read(readBuffer_.data(), static_cast<qint64>(readBuffer_.size()));
+        if (n <= 0) {
+            return;
+        }
+        consume(readBuffer_.data(), n);
+        if (!input_) {
+            return;
+        }
+    }
 }
 
 void AudioCapture::consume(const char* data, qint64 size) {
@@ -167,7 +205,8 @@ void AudioCapture::consume(const char* data, qint64 size) {
         count = carry_.size() - (carry_.size() % 2);
     }
     const auto samples = static_cast<std::size_t>(count / 2);
-    std::vector<std::int16_t> pcm(samples);
+    auto& pcm = pcm_;
+    pcm.resize(samples);
     std::memcpy(pcm.data(), bytes, samples * 2);
     if (!carry_.isEmpty()) {
         carry_.remove(0, static_cast<qsizetype>(count));
@@ -182,6 +221,7 @@ void AudioCapture::consume(const char* data, qint64 size) {
         pause(*failure_);
         return;
     }
+    firstSamplesPoll_.stop();
     emit samplesCaptured();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "talvo_native_tools/audio_recorder/audio_models.h"
-#include "talvo_native_tools/audio_recorder/capture_sink.h"
 #include "talvo_native_tools/audio_recorder/flac_file_writer.h"
 
 #include <QAudioDevice>
 #include <QAudioSource>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QObject>
 #include <QTimer>
@@ -13,13 +13,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace talvo {
 
 // The platform recorder: captures 16 kHz mono 16-bit PCM from one input with raw settings (no gain
 // control, echo cancellation or noise suppression is ever asked for) and encodes it to FLAC as it
-// arrives. When the input goes away mid-take the take pauses; `stop` still completes the file with what
-// was captured. Lives on the UI thread; the audio source delivers its blocks there.
+// arrives (Qt's pull mode: the capture reads the stream itself). When the input goes away mid-take the take pauses; `stop` still completes the file with what
+// was captured. Lives on the UI thread.
 class AudioCapture : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +51,7 @@ signals:
 private:
     void openSource(const QAudioDevice& device);
     void closeSource();
+    void drain();
     void consume(const char* data, qint64 size);
     void onStateChanged(QAudio::State state);
     void onInputsChanged();
@@ -59,12 +61,18 @@ private:
     QTimer presenceCheck_;
     QAudioDevice device_;
     std::unique_ptr<QAudioSource> source_;
-    std::unique_ptr<CaptureSink> sink_;
+    QIODevice* input_ = nullptr; // owned by source_
+    // Qt reads the stream only once per period of the source, which on some sources is over 100 ms;
+    // right after a start the capture asks more often so that the take begins at once.
+    QTimer firstSamplesPoll_;
+    QElapsedTimer sinceStart_;
+    std::vector<char> readBuffer_;
     std::unique_ptr<FlacFileWriter> writer_;
     bool prepared_ = false;
     bool interrupted_ = false;
     std::optional<QString> failure_;
     QByteArray carry_;
+    std::vector<std::int16_t> pcm_;
     int peak_ = -1;
     double max_ = kSilenceDbfs;
 };
