@@ -202,6 +202,21 @@ TEST_F(AudioRecorder, UnknownDeviceFailsWithItsIdAndWritesNoFile) {
     EXPECT_FALSE(recorder->capture().isRecording());
 }
 
+TEST_F(AudioRecorder, UnwritableFileFailsTheStartAndLeavesTheDeviceFree) {
+    const QString path = scratchDir() + QStringLiteral("/no/such/folder/take.flac");
+    try {
+        await(recorder->start(path, AudioEncoder::flac, kPipeMic));
+        ADD_FAILURE() << "started into a file that cannot exist";
+    } catch (const orvel::Exception& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Could not open the recording file ") + path))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(recorder->capture().isRecording());
+    const QString next = takePath("after-unwritable");
+    await(recorder->start(next, AudioEncoder::flac, kPipeMic));
+    EXPECT_EQ(await(recorder->stop()), std::optional<QString>(next));
+}
+
 TEST_F(AudioRecorder, SecondStartDuringATakeFailsAndKeepsTheFirst) {
     const QString path = takePath("first");
     await(recorder->start(path, AudioEncoder::flac, kPipeMic));
