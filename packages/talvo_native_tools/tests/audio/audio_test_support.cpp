@@ -1,0 +1,164 @@
+#include "audio_test_support.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+
+namespace talvo::testing {
+
+ToolResult runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        return {-1, {}};
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+}
+
+QString scratchDir() {
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+QString speechWavPath() {
+    static const QString path = [] {
+        const QString spoken = scratchDir() + QStringLiteral("/spoken.wav");
+        const QString wav = scratchDir() + QStringLiteral("/speech.wav");
+        if (runTool(QStringLiteral("flite"), {QStringLiteral("-voice"), QStringLiteral("kal16"), QStringLiteral("-t"),
+                                              QStringLiteral("please send the report to the team tomorrow morning"),
+                                              QStringLiteral("-o"), spoken})
+                    .exitCode != 0 ||
+            runTool(QStringLiteral("sox"), {QStringLiteral("-D"), spoken, QStringLiteral("-r"), QStringLiteral("16000"),
+                                            QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
+                                            QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+                                            wav, QStringLiteral("pad"), QStringLiteral("0.3"), QStringLiteral("0.3")})
+                    .exitCode != 0) {
+            throw std::runtime_error("could not make the test speech with flite and sox");
+        }
+        return wav;
+    }();
+    return path;
+}
+
+const QByteArray& speechPcm() {
+    static const QByteArray pcm = [] {
+        const QString raw = scratchDir() + QStringLiteral("/speech.raw");
+        if (runTool(QStringLiteral("sox"), {QStringLiteral("-D"), speechWavPath(), QStringLiteral("-t"),
+                                            QStringLiteral("raw"), raw})
+                .exitCode != 0) {
+            throw std::runtime_error("could not convert the test speech to raw PCM");
+        }
+        QFile file(raw);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    return pcm;
+}
+
+QByteArray silencePcm(double seconds) { return QByteArray(static_cast<qsizetype>(seconds * 16000) * 2, '\0'); }
+
+QByteArray decodeFlac(const QString& path) {
+    const QString raw = path + QStringLiteral(".decoded.raw");
+    const auto result = runTool(QStringLiteral("flac"),
+                                {QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-s"),
+                                 QStringLiteral("--force-raw-format"), QStringLiteral("--endian=little"),
+                                 QStringLiteral("--sign=signed"), QStringLiteral("-o"), raw, path});
+    if (result.exitCode != 0) {
+        return QByteArray("decoding failed");
+    }
+    QFile file(raw);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray pcm = file.readAll();
+    file.remove();
+    return pcm;
+}
+
+bool haveTestAudioServer() { return !pipeMicFifo().isEmpty(); }
+
+QString pipeMicFifo() { return qEnvironmentVariable("TALVO_PIPE_MIC_FIFO"); }
+
+bool waitForSourceOutput(const QString& source, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const QString sources = QString::fromUtf8(runTool(QStringLiteral("pactl"),
+                                                          {QStringLiteral("list"), QStringLiteral("short"),
+                                                           QStringLiteral("sources")}).output);
+        const QString outputs = QString::fromUtf8(runTool(QStringLiteral("pactl"),
+                                                          {QStringLiteral("list"), QStringLiteral("short"),
+                                                           QStringLiteral("source-outputs")}).output);
+        QString index;
+        for (const auto& line : sources.split(QLatin1Char('\n'))) {
+            const auto fields = line.split(QLatin1Char('\t'));
+            if (fields.size() > 1 && fields[1] == source) {
+                index = fields[0];
+            }
+        }
+        for (const auto& line : outputs.split(QLatin1Char('\n'))) {
+            const auto fields = line.split(QLatin1Char('\t'));
+            if (!index.isEmpty() && fields.size() > 1 && fields[1] == index) {
+                return true;
+            }
+        }
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    return false;
+}
+
+PipeFeeder::PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes, std::chrono::milliseconds tick,
+                       qsizetype totalBytes)
+    : pcm_(std::move(pcm)), chunk_(chunkBytes), total_(totalBytes < 0 ? pcm_.size() : totalBytes) {
+    fd_ = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        throw std::runtime_error("could not open the microphone FIFO for writing");
+    }
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(tick);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { writeChunk(); });
+}
+
+PipeFeeder::~PipeFeeder() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void PipeFeeder::start() {
+    writeChunk();
+    timer_.start();
+}
+
+void PipeFeeder::writeChunk() {
+    const qsizetype offset = pcm_.isEmpty() ? 0 : written_ % pcm_.size();
+    const qsizetype count = std::min({chunk_, total_ - written_, pcm_.size() - offset});
+    if (count > 0) {
+        const auto n = ::write(fd_, pcm_.constData() + offset, static_cast<size_t>(count));
+        if (n > 0) {
+            written_ += n;
+        } else if (n < 0 && errno != EAGAIN) {
+            throw std::runtime_error("could not write to the microphone FIFO");
+        }
+    }
+    if (done()) {
+        timer_.stop();
+    }
+}
+
+} // namespace talvo::testing

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+
+namespace talvo::testing {
+
+struct ToolResult {
+    int exitCode;
+    QByteArray output;
+};
+
+// Runs a command-line tool to its end (30 s at most) and returns its exit code and standard output.
+ToolResult runTool(const QString& program, const QStringList& arguments);
+
+// A directory for this test process, removed at exit.
+QString scratchDir();
+
+// The test phrase spoken by flite, 16 kHz mono 16-bit without dither, with 0.3 s of silence before and
+// after. Made once per process.
+const QByteArray& speechPcm();
+QString speechWavPath();
+
+// `seconds` of digital silence.
+QByteArray silencePcm(double seconds);
+
+// The PCM of a FLAC file as decoded by the reference `flac` tool.
+QByteArray decodeFlac(const QString& path);
+
+// True when the test daemon is there (scripts/test starts it).
+bool haveTestAudioServer();
+QString pipeMicFifo();
+
+// Waits until the daemon shows a capture stream reading from `source` (by name).
+bool waitForSourceOutput(const QString& source, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Writes PCM into a FIFO from the UI loop without ever blocking it: `chunkBytes` per tick. With a
+// `totalBytes` beyond the PCM's size it starts over from its beginning until the total is written.
+class PipeFeeder {
+public:
+    PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes, std::chrono::milliseconds tick,
+               qsizetype totalBytes = -1);
+    ~PipeFeeder();
+    void start();
+    bool done() const { return written_ == total_; }
+    qsizetype written() const { return written_; }
+
+private:
+    void writeChunk();
+    int fd_ = -1;
+    QByteArray pcm_;
+    qsizetype chunk_;
+    qsizetype total_;
+    qsizetype written_ = 0;
+    QTimer timer_;
+};
+
+} // namespace talvo::testing
