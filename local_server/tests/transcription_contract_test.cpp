@@ -112,3 +112,31 @@ TEST_F(TranscriptionContract, SixteenConcurrentTranscriptionsAreAllAnsweredCorre
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TranscriptionContract, ClientsThatLeaveBeforeTheAnswerDoNotDisturbTheServer) {
+    const auto [type, body] = transcribeForm(spokenFlac(u"open the door"_s), false);
+    for (int i = 0; i < 4; ++i) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(url(u"/main/v1/transcribe"_s));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+        request.setRawHeader("Authorization", "Bearer " + token_.toLatin1());
+        QNetworkReply* reply = manager.post(request, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64 total) {
+            if (total > 0 && sent == total) loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->abort();
+        delete reply;
+    }
+    // Queued behind the abandoned ones, whose answers go to connections that are gone.
+    const auto after = transcribe({type, body});
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.json().value(u"generated_text"_s).toString(), u"open the door"_s);
+    EXPECT_EQ(http_.get(url(u"/auth/v1/user/get_user"_s), token_).status, 200);
+}
+
+} // namespace
