@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +82,24 @@ TEST_F(TranscriptionContract, BodiesOverTheLimitAreRefused) {
     const auto response = http_.post(url(u"/main/v1/transcribe"_s), huge, "multipart/form-data; boundary=x", token_);
     EXPECT_EQ(response.status, 413);
     EXPECT_EQ(response.errorCode(), u"PAYLOAD_TOO_LARGE"_s);
+}
+
+TEST_F(TranscriptionContract, AnEndlessUploadIsCutOffWithoutWaitingForItsEnd) {
+    QTcpSocket socket;
+    socket.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(url({}).port()));
+    ASSERT_TRUE(socket.waitForConnected(10000));
+    socket.write("POST /main/v1/transcribe HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token_.toLatin1() +
+                 "\r\nContent-Type: multipart/form-data; boundary=x\r\nContent-Length: 1073741824\r\n\r\n");
+    const QByteArray chunk(1024 * 1024, 'x');
+    QByteArray answer;
+    for (int sent = 0; sent < 80 && answer.isEmpty() && socket.state() == QAbstractSocket::ConnectedState; ++sent) {
+        socket.write(chunk);
+        socket.waitForBytesWritten(10000);
+        if (socket.waitForReadyRead(sent < 60 ? 1 : 2000)) answer += socket.readAll();
+    }
+    while (answer.isEmpty() && socket.waitForReadyRead(10000)) answer += socket.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
+    EXPECT_TRUE(answer.contains("PAYLOAD_TOO_LARGE"));
 }
 
 TEST_F(TranscriptionContract, SixteenConcurrentTranscriptionsAreAllAnsweredCorrectly) {

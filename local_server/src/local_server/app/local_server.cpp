@@ -1,9 +1,12 @@
 #include "local_server/app/local_server.h"
 
+#include "local_server/http/body_limit_guard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 
 #include <sodium.h>
@@ -57,12 +60,21 @@ LocalServer::~LocalServer() {
 }
 
 quint16 LocalServer::start() {
-    if (!options_.tlsCert.isEmpty()) {
+    QTcpServer* listener = nullptr;
+    if (options_.tlsCert.isEmpty()) {
+        listener = new GuardedTcpServer(router_.get());
+    } else {
         const auto certificates = QSslCertificate::fromData(readFile(options_.tlsCert), QSsl::Pem);
         if (certificates.isEmpty()) throw std::runtime_error("cannot read the certificate");
-        router_->sslSetup(certificates.first(), readKey(options_.tlsKey));
+        auto* tls = new GuardedSslServer(router_.get());
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificates.first());
+        configuration.setPrivateKey(readKey(options_.tlsKey));
+        tls->setSslConfiguration(configuration);
+        listener = tls;
     }
-    const quint16 port = router_->listen(options_.address, options_.port);
+    const quint16 port = listener->listen(options_.address, options_.port) ? listener->serverPort() : 0;
+    if (port != 0) router_->bind(listener);
     if (port == 0) {
         throw std::runtime_error(u"cannot listen on %1:%2"_s.arg(options_.address.toString()).arg(options_.port).toStdString());
     }

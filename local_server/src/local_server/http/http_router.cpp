@@ -1,5 +1,7 @@
 #include "local_server/http/http_router.h"
 
+#include "local_server/http/body_limit_guard.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +30,7 @@ void Reply::write(int status, const QByteArray& contentType, const QByteArray& b
     // The responder holds a raw socket pointer: a late answer to a client that has gone away
     // must not touch it.
     if (!state_->socket || state_->socket->state() != QAbstractSocket::ConnectedState) return;
+    body_limit_guard::answered(state_->socket);
     auto code = static_cast<QHttpServerResponder::StatusCode>(status);
     if (location.isEmpty()) {
         state_->responder->write(body, contentType, code);
