@@ -17,6 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# CPU time of the server in milliseconds (user + system): a figure that other load on the machine
+# does not inflate as much as wall time.
+cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{ print int(($14 + $15) * 1000 / hz) }' "/proc/$1/stat"; }
 rss_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 
 workers=${TALVO_BENCH_WORKERS:-$(nproc)}
@@ -26,6 +29,7 @@ pid=$!
 until [ -s "$tmp/port" ]; do sleep 0.02; kill -0 "$pid"; done
 ready_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
 url="http://127.0.0.1:$(cat "$tmp/port")"
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg) before the run"
 echo "server start with $workers models loaded: ${ready_ms} ms, idle RSS $(( $(rss_kb "$pid" VmRSS) / 1024 )) MiB"
 
 token=$(curl -s -X POST "$url/auth/v1/user/sign-up-email" -H 'content-type: application/json' \
@@ -47,10 +51,14 @@ transcribe() {
 
 runs=5
 t0=$(date +%s%N)
+c0=$(cpu_ms "$pid")
 for _ in $(seq "$runs"); do [ "$(transcribe)" = 200 ] || { echo "transcription failed"; exit 1; }; done
 serial_ms=$(( ($(date +%s%N) - t0) / 1000000 / runs ))
+serial_cpu_ms=$(( ($(cpu_ms "$pid") - c0) / runs ))
 echo "transcription of ${audio_ms} ms of speech, one at a time: ${serial_ms} ms per request," \
-     "real-time factor $(awk -v a="$serial_ms" -v b="$audio_ms" 'BEGIN { printf "%.2f", a / b }')"
+     "real-time factor $(awk -v a="$serial_ms" -v b="$audio_ms" 'BEGIN { printf "%.2f", a / b }')," \
+     "server CPU ${serial_cpu_ms} ms per request (CPU real-time factor" \
+     "$(awk -v a="$serial_cpu_ms" -v b="$audio_ms" 'BEGIN { printf "%.2f", a / b }'))"
 
 parallel=8
 t0=$(date +%s%N)
