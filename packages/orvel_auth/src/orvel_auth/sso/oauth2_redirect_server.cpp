@@ -26,15 +26,18 @@ public:
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        owner_->handleRequest(request, socket);
+        // A closed listener lingers until its deferred deletion; it serves nothing more.
+        if (owner_ && owner_->server_.get() == this) {
+            owner_->handleRequest(request, socket);
+        } else {
+            socket->abort();
+        }
         return true;
     }
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        owner_->handleRequest(request, socket);
-    }
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override { handleRequest(request, socket); }
 
 private:
-    OAuth2RedirectServer* owner_;
+    QPointer<OAuth2RedirectServer> owner_;
 };
 
 namespace {
