@@ -20,7 +20,9 @@ const QByteArray signInJson = R"({"session_id":"s1","token":"tok-1","expires_at"
 // A controller whose start-up read has finished, with the session given (or none) held.
 class MemoryStore : public KeyValueStore {
 public:
-    QCoro::Task<std::optional<QString>> getString(QString key) override { co_return values.value(key); }
+    QCoro::Task<std::optional<QString>> getString(QString key) override {
+        co_return values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
+    }
     QCoro::Task<> setString(QString key, QString value) override {
         values.insert(key, value);
         co_return;

@@ -14,7 +14,9 @@ namespace talvo::testing {
 // Keeps the session in memory: these tests are about the wire, the keyring has its own tests.
 class MemoryStore : public orvel::KeyValueStore {
 public:
-    QCoro::Task<std::optional<QString>> getString(QString key) override { co_return values.value(key); }
+    QCoro::Task<std::optional<QString>> getString(QString key) override {
+        co_return values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
+    }
     QCoro::Task<> setString(QString key, QString value) override {
         values.insert(key, value);
         co_return;

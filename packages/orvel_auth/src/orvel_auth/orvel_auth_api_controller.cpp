@@ -69,7 +69,8 @@ QCoro::Task<std::optional<AuthSession>> OrvelAuthApiController::refreshSession()
     }
     // The refresh request carries the held token itself, so the interceptor passes it on untouched and
     // never starts a refresh of its own.
-    const auto response = co_await api_->v1UserRefreshSessionPost("Bearer " + old->token.toUtf8());
+    std::optional<QByteArray> authorization = "Bearer " + old->token.toUtf8();
+    const auto response = co_await api_->v1UserRefreshSessionPost(std::move(authorization));
     if (!response.isSuccessful || !response.body) {
         co_return std::nullopt;
     }

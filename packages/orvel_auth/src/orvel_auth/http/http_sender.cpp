@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStringDecoder>
 
 namespace orvel {
 
@@ -37,6 +38,14 @@ QNetworkRequest networkRequest(const QUrl& url, const QList<QPair<QByteArray, QB
         request.setRawHeader(name, value);
     }
     return request;
+}
+
+// Qt hands the status line's bytes over as Latin-1; servers that send non-ASCII mostly mean UTF-8.
+QString reasonPhrase(const QString& latin1) {
+    const QByteArray raw = latin1.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(raw);
+    return utf8.hasError() ? latin1 : decoded;
 }
 
 QString timeoutText(std::chrono::milliseconds timeout) {
@@ -82,7 +91,7 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.reasonPhrase = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    response.reasonPhrase = reasonPhrase(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     response.contentType = reply->rawHeader("Content-Type");
     response.body = reply->readAll();
     co_return response;

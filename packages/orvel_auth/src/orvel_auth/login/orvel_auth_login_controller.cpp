@@ -19,25 +19,30 @@ QCoro::Task<LoginResult> OrvelAuthLoginController::finishSignIn(Response<R> resp
     if (!response.body) {
         throw JsonFormatError(R::typeName() + QStringLiteral(": the successful answer has no body"));
     }
-    co_await internalHandleSignIn(AuthSession{response.body->sessionId, response.body->token, response.body->expiresAt});
+    // Named locals rather than braced temporaries inside co_await: g++ 12 destroys those twice.
+    AuthSession session{response.body->sessionId, response.body->token, response.body->expiresAt};
+    co_await internalHandleSignIn(std::move(session));
     co_return LoginResult::successful();
 }
 
 QCoro::Task<LoginResult> OrvelAuthLoginController::signInWithEmail(QString email, QString password) {
     auto self = shared_from_this();
-    auto response = co_await apiController_->api().v1UserSignInEmailPost({email, password});
+    V1UserSignInEmailPostRequestBody body{email, password};
+    auto response = co_await apiController_->api().v1UserSignInEmailPost(std::move(body));
     co_return co_await finishSignIn(std::move(response));
 }
 
 QCoro::Task<LoginResult> OrvelAuthLoginController::signUpWithEmail(QString email, QString name, QString password) {
     auto self = shared_from_this();
-    auto response = co_await apiController_->api().v1UserSignUpEmailPost({name, email, password});
+    V1UserSignUpEmailPostRequestBody body{name, email, password};
+    auto response = co_await apiController_->api().v1UserSignUpEmailPost(std::move(body));
     co_return co_await finishSignIn(std::move(response));
 }
 
 QCoro::Task<std::optional<bool>> OrvelAuthLoginController::requestPasswordReset(QString email) {
     auto self = shared_from_this();
-    const auto response = co_await apiController_->api().v1UserRequestPasswordResetPost({email});
+    V1UserRequestPasswordResetPostRequestBody body{email};
+    const auto response = co_await apiController_->api().v1UserRequestPasswordResetPost(std::move(body));
     co_return response.body;
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -61,6 +62,10 @@ void answer(const QHttpServerRequest& request, QTcpSocket* socket, QHttpServerRe
     responder.writeHeader("Content-Length", QByteArray::number(body.size()));
     responder.writeHeader("Connection", "close");
     responder.writeBody(body);
+    // The answered connection outlives the listener, which may be closed right after this answer, so
+    // that the browser still gets the whole page.
+    socket->setParent(nullptr);
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     socket->disconnectFromHost();
 }
 

@@ -77,8 +77,8 @@ QCoro::Task<MainCreateTranscriptResult> createTranscriptWith(std::shared_ptr<Tal
     if (body.language) {
         fields.append({"language", *body.language});
     }
-    const auto response = co_await upload(api, QStringLiteral("/main/v1/transcribe"), fields,
-                                          {body.mediaType, body.fileExtension, body.bytes}, token);
+    UploadFile file{body.mediaType, body.fileExtension, body.bytes};
+    const auto response = co_await upload(api, QStringLiteral("/main/v1/transcribe"), fields, std::move(file), token);
     if (response.statusCode != 200) {
         throw orvel::Exception(QStringLiteral("Failed to create transcript: ") + response.reasonPhrase);
     }
@@ -94,8 +94,8 @@ QCoro::Task<MainSubmitForTrainingResult> submitForTrainingWith(std::shared_ptr<T
         fields.append({"user_edited_text", *body.userEditedText});
     }
     fields.append({"transcript_requested_at", orvel::formatIsoDateTime(body.transcriptRequestedAt.toLocalTime())});
-    const auto response = co_await upload(api, QStringLiteral("/main/v1/submit_for_training"), fields,
-                                          {body.mediaType, body.fileExtension, body.bytes}, token);
+    UploadFile file{body.mediaType, body.fileExtension, body.bytes};
+    const auto response = co_await upload(api, QStringLiteral("/main/v1/submit_for_training"), fields, std::move(file), token);
     if (response.statusCode != 200) {
         throw orvel::Exception(QStringLiteral("Failed to submit recording for training: %1, %2")
                                    .arg(response.statusCode)
