@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 QList<FormPart> parseMultipart(const QByteArray& contentType, const QByteArray& body) {
-    const auto match = QRegularExpression(QStringLiteral(R"(boundary="?([^";]+)"?)")).match(QString::fromLatin1(contentType));
+    const auto match = QRegularExpression(QStringLiteral(R"re(boundary="?([^";]+)"?)re")).match(QString::fromLatin1(contentType));
     QList<FormPart> parts;
     if (!match.hasMatch()) {
         return parts;
@@ -25,8 +25,8 @@ QList<FormPart> parseMultipart(const QByteArray& contentType, const QByteArray& 
         for (const QByteArray& line : chunk.left(headerEnd).split('\n')) {
             const QByteArray l = line.trimmed();
             if (l.toLower().startsWith("content-disposition:")) {
-                const auto name = QRegularExpression(QStringLiteral(R"(\bname="([^"]*)")")).match(QString::fromLatin1(l));
-                const auto file = QRegularExpression(QStringLiteral(R"(filename="([^"]*)")")).match(QString::fromLatin1(l));
+                const auto name = QRegularExpression(QStringLiteral(R"re(\bname="([^"]*)")re")).match(QString::fromLatin1(l));
+                const auto file = QRegularExpression(QStringLiteral(R"re(filename="([^"]*)")re")).match(QString::fromLatin1(l));
                 part.name = name.captured(1).toLatin1();
                 part.fileName = file.captured(1).toLatin1();
             } else if (l.toLower().startsWith("content-type:")) {
