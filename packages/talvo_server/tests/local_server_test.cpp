@@ -47,10 +47,17 @@ protected:
 QByteArray spokenFlac(const QString& phrase) {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("p.wav"));
+    const QString raw = dir.filePath(QStringLiteral("p.raw"));
     const QString flac = dir.filePath(QStringLiteral("p.flac"));
-    if (QProcess::execute(QStringLiteral("flite"), {QStringLiteral("-t"), phrase, QStringLiteral("-o"), wav}) != 0 ||
-        QProcess::execute(QStringLiteral("sox"), {wav, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
-                                                  QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), flac}) != 0) {
+    const auto run = [](const QString& program, const QStringList& args) { return QProcess::execute(program, args) == 0; };
+    if (!run(QStringLiteral("flite"), {QStringLiteral("-voice"), QStringLiteral("kal16"), QStringLiteral("-t"), phrase, QStringLiteral("-o"), wav}) ||
+        !run(QStringLiteral("sox"), {QStringLiteral("-D"), wav, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+                                     QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+                                     QStringLiteral("-t"), QStringLiteral("raw"), raw, QStringLiteral("pad"), QStringLiteral("0.3"),
+                                     QStringLiteral("0.3")}) ||
+        !run(QStringLiteral("flac"), {QStringLiteral("-s"), QStringLiteral("--force-raw-format"), QStringLiteral("--endian=little"),
+                                      QStringLiteral("--sign=signed"), QStringLiteral("--channels=1"), QStringLiteral("--bps=16"),
+                                      QStringLiteral("--sample-rate=16000"), QStringLiteral("-o"), flac, raw})) {
         return {};
     }
     QFile file(flac);
@@ -121,15 +128,15 @@ TEST_F(LocalServerTest, UserDataSettingsAndFeedback) {
 
 TEST_F(LocalServerTest, SpokenPhraseIsTranscribedAndSubmittedForTraining) {
     signUp(freshEmail(), QStringLiteral("correct horse 4"));
-    const QByteArray audio = spokenFlac(QStringLiteral("hello world"));
-    ASSERT_FALSE(audio.isEmpty()) << "flite and sox must be installed";
+    const QByteArray audio = spokenFlac(QStringLiteral("we will meet at the office tomorrow"));
+    ASSERT_FALSE(audio.isEmpty()) << "flite, sox and flac must be installed";
     const auto result = await(backend->manualGateway().createTranscript(
         {QStringLiteral("audio/flac"), QStringLiteral("flac"), audio, false, std::nullopt}));
-    EXPECT_FALSE(result.model.isEmpty());
-    EXPECT_TRUE(result.generatedText.contains(QStringLiteral("hello"), Qt::CaseInsensitive)) << result.generatedText.toStdString();
+    EXPECT_EQ(result.model, QStringLiteral("pocketsphinx-en-us"));
+    EXPECT_EQ(result.generatedText, QStringLiteral("we will meet at the office tomorrow"));
 
     const auto training = await(backend->manualGateway().submitForTraining(
-        {result.model, result.generatedText, QStringLiteral("Hello world."), QDateTime::currentDateTime().addMSecs(0), audio,
+        {result.model, result.generatedText, QStringLiteral("We will meet at the office tomorrow."), QDateTime::currentDateTime(), audio,
          QStringLiteral("flac"), QStringLiteral("audio/flac")}));
     EXPECT_FALSE(training.trainingId.isEmpty());
 
