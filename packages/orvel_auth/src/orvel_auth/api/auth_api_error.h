@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// The error body of the authentication API: {"error": {"code": ..., "message": ...}}.
+struct AuthApiError {
+    QString errorCode;
+    QString message;
+
+    bool operator==(const AuthApiError&) const = default;
+
+    // Never fails: a text of another form gives "UNKNOWN_ERROR" with the text itself as the message.
+    static AuthApiError parse(const QString& body);
+};
+
+} // namespace orvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "orvel_utils/utils/error_text.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+namespace orvel {
+
+struct HttpRequest {
+    QByteArray method;
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    std::optional<QByteArray> body;
+
+    // Header names compare without regard to case.
+    std::optional<QByteArray> header(const QByteArray& name) const;
+    void setHeader(const QByteArray& name, const QByteArray& value);
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    QString reasonPhrase;
+    QByteArray contentType;
+    QByteArray body;
+
+    bool isSuccessful() const { return statusCode >= 200 && statusCode <= 299; }
+};
+
+// What a typed operation completes with: an unsuccessful status is a normal result, not a failure.
+template <typename T>
+struct Response {
+    int statusCode = 0;
+    bool isSuccessful = false;
+    std::optional<T> body;
+    // The body text of an unsuccessful response.
+    std::optional<QString> error;
+    QString reasonPhrase;
+};
+
+// Sees every request of a client after its body is converted and before it is sent.
+class RequestInterceptor {
+public:
+    virtual ~RequestInterceptor() = default;
+    virtual QCoro::Task<HttpRequest> intercept(HttpRequest request) = 0;
+};
+
+// No answer: connection refused, name not resolved, TLS, or the transfer timed out.
+class HttpTransportError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct HttpTimeouts {
+    std::chrono::milliseconds request{std::chrono::seconds(30)};
+    std::chrono::milliseconds upload{std::chrono::seconds(60)};
+};
+
+} // namespace orvel

@@ -1,0 +1,81 @@
+#include "orvel_auth/login/orvel_auth_login_controller.h"
+
+#include "orvel_auth/api/auth_api_error.h"
+#include "orvel_utils/utils/error_text.h"
+#include "orvel_utils/utils/log.h"
+
+namespace orvel {
+
+QString encodeUriComponent(const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toPercentEncoding("!~*'()"));
+}
+
+template <typename R>
+QCoro::Task<LoginResult> OrvelAuthLoginController::finishSignIn(Response<R> response) {
+    auto self = shared_from_this();
+    if (!response.isSuccessful) {
+        co_return LoginResult::failed(parseLoginError(response.error.value_or(QString())));
+    }
+    if (!response.body) {
+        throw JsonFormatError(R::typeName() + QStringLiteral(": the successful answer has no body"));
+    }
+    // Named locals rather than braced temporaries inside co_await: g++ 12 destroys those twice.
+    AuthSession session{response.body->sessionId, response.body->token, response.body->expiresAt};
+    co_await internalHandleSignIn(std::move(session));
+    co_return LoginResult::successful();
+}
+
+QCoro::Task<LoginResult> OrvelAuthLoginController::signInWithEmail(QString email, QString password) {
+    auto self = shared_from_this();
+    V1UserSignInEmailPostRequestBody body{email, password};
+    auto response = co_await apiController_->api().v1UserSignInEmailPost(std::move(body));
+    co_return co_await finishSignIn(std::move(response));
+}
+
+QCoro::Task<LoginResult> OrvelAuthLoginController::signUpWithEmail(QString email, QString name, QString password) {
+    auto self = shared_from_this();
+    V1UserSignUpEmailPostRequestBody body{name, email, password};
+    auto response = co_await apiController_->api().v1UserSignUpEmailPost(std::move(body));
+    co_return co_await finishSignIn(std::move(response));
+}
+
+QCoro::Task<std::optional<bool>> OrvelAuthLoginController::requestPasswordReset(QString email) {
+    auto self = shared_from_this();
+    V1UserRequestPasswordResetPostRequestBody body{email};
+    const auto response = co_await apiController_->api().v1UserRequestPasswordResetPost(std::move(body));
+    co_return response.body;
+}
+
+QCoro::Task<> OrvelAuthLoginController::signOut() {
+    auto self = shared_from_this();
+    co_await apiController_->removeSession();
+}
+
+QCoro::Task<> OrvelAuthLoginController::internalHandleSignIn(AuthSession session) {
+    auto self = shared_from_this();
+    apiController_->sessionSubject().add(std::nullopt);
+    try {
+        co_await apiController_->setSession(session);
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("Could not store the new session: ") + errorText(error));
+        apiController_->sessionSubject().add(SelectedValue<AuthSession>());
+    }
+}
+
+QString OrvelAuthLoginController::createOauth2SignInUrl(const QString& callbackUrl, const QString& provider) const {
+    return apiController_->api().baseUrl().toString() + QStringLiteral("/v1/oauth2/sign-in/") + encodeUriComponent(provider) +
+           QStringLiteral("?callbackURL=") + encodeUriComponent(callbackUrl);
+}
+
+LoginError OrvelAuthLoginController::parseLoginError(const QString& errorText) {
+    const AuthApiError error = AuthApiError::parse(errorText);
+    if (error.errorCode == QStringLiteral("INVALID_EMAIL_OR_PASSWORD")) {
+        return InvalidCredentialsLoginError{};
+    }
+    if (error.errorCode == QStringLiteral("PASSWORD_TOO_SHORT")) {
+        return PasswordTooShortLoginError{};
+    }
+    return UnknownLoginError{error.errorCode, error.message};
+}
+
+} // namespace orvel

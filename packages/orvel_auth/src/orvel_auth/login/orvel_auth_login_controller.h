@@ -1,0 +1,44 @@
+#pragma once
+
+#include "orvel_auth/login/login_error.h"
+#include "orvel_auth/orvel_auth_api_controller.h"
+
+#include <memory>
+
+namespace orvel {
+
+// The user's login operations. Every successful sign-in, by e-mail or single sign-on, ends in
+// internalHandleSignIn.
+class OrvelAuthLoginController : public std::enable_shared_from_this<OrvelAuthLoginController> {
+public:
+    static std::shared_ptr<OrvelAuthLoginController> create(std::shared_ptr<OrvelAuthApiController> apiController) {
+        return std::shared_ptr<OrvelAuthLoginController>(new OrvelAuthLoginController(std::move(apiController)));
+    }
+
+    QCoro::Task<LoginResult> signInWithEmail(QString email, QString password);
+    QCoro::Task<LoginResult> signUpWithEmail(QString email, QString name, QString password);
+    QCoro::Task<std::optional<bool>> requestPasswordReset(QString email);
+    QCoro::Task<> signOut();
+    // A failure to store the session leaves the user signed out and is not reported further.
+    QCoro::Task<> internalHandleSignIn(AuthSession session);
+
+    QString createOauth2SignInUrl(const QString& callbackUrl, const QString& provider) const;
+
+    static LoginError parseLoginError(const QString& errorText);
+
+    const std::shared_ptr<OrvelAuthApiController>& apiController() const { return apiController_; }
+
+private:
+    explicit OrvelAuthLoginController(std::shared_ptr<OrvelAuthApiController> apiController)
+        : apiController_(std::move(apiController)) {}
+
+    template <typename R>
+    QCoro::Task<LoginResult> finishSignIn(Response<R> response);
+
+    std::shared_ptr<OrvelAuthApiController> apiController_;
+};
+
+// Percent-encoding of a URI component: all but ASCII letters, digits and -_.!~*'() as %XX of UTF-8.
+QString encodeUriComponent(const QString& text);
+
+} // namespace orvel

@@ -1,0 +1,215 @@
+#include "orvel_auth/sso/oauth2_redirect_server.h"
+
+#include "orvel_auth/utils/iso_date_time.h"
+#include "orvel_utils/utils/error_text.h"
+#include "orvel_utils/utils/log.h"
+
+#include <QAbstractHttpServer>
+#include <QCoroSignal>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace orvel {
+
+// Every request, whatever its path or method, goes to the redirect server's handler.
+class CallbackListener : public QAbstractHttpServer {
+public:
+    explicit CallbackListener(OAuth2RedirectServer* owner) : owner_(owner) {}
+    static QHttpServerResponder responderFor(const QHttpServerRequest& request, QTcpSocket* socket) {
+        return makeResponder(request, socket);
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        // A closed listener lingers until its deferred deletion; it serves nothing more.
+        if (owner_ && owner_->server_.get() == this) {
+            owner_->handleRequest(request, socket);
+        } else {
+            socket->abort();
+        }
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override { handleRequest(request, socket); }
+
+private:
+    QPointer<OAuth2RedirectServer> owner_;
+};
+
+namespace {
+const QByteArray htmlType = "text/html; charset=utf-8";
+
+QString escapeHtml(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
+
+QString randomState() {
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+void answer(const QHttpServerRequest& request, QTcpSocket* socket, QHttpServerResponder::StatusCode status,
+            const QByteArray& body, std::optional<QByteArray> contentType) {
+    auto responder = CallbackListener::responderFor(request, socket);
+    responder.writeStatusLine(status);
+    if (contentType) {
+        responder.writeHeader("Content-Type", *contentType);
+    }
+    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+    responder.writeHeader("Connection", "close");
+    responder.writeBody(body);
+    // The answered connection outlives the listener, which may be closed right after this answer, so
+    // that the browser still gets the whole page.
+    socket->setParent(nullptr);
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+}
+
+const QByteArray successPage =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Login successful</title></head>"
+    "<body style=\"font-family: sans-serif\"><h2>Login successful</h2><p>You can close this window.</p>"
+    "<script>window.close();</script></body></html>";
+} // namespace
+
+bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
+    const qsizetype n = std::max(a.size(), b.size());
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : 0);
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+        diff |= static_cast<unsigned char>(x ^ y);
+    }
+    return diff == 0;
+}
+
+OAuth2RedirectServer::OAuth2RedirectServer() = default;
+OAuth2RedirectServer::~OAuth2RedirectServer() = default;
+
+std::shared_ptr<OAuth2RedirectServer> OAuth2RedirectServer::create() {
+    return std::shared_ptr<OAuth2RedirectServer>(new OAuth2RedirectServer());
+}
+
+QCoro::Task<QUrl> OAuth2RedirectServer::start() {
+    auto self = shared_from_this();
+    if (server_) {
+        throw Exception(QStringLiteral("Server already running"));
+    }
+    auto listener = std::make_unique<CallbackListener>(this);
+    auto* tcp = new QTcpServer(listener.get());
+    if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+        throw Exception(QStringLiteral("Could not listen on the loopback interface: ") + tcp->errorString());
+    }
+    listener->bind(tcp);
+    state_ = randomState();
+    const quint16 port = tcp->serverPort();
+    server_ = std::move(listener);
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/callback").arg(port));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("state"), state_);
+    url.setQuery(query);
+    co_return url;
+}
+
+QCoro::Task<> OAuth2RedirectServer::stop() {
+    auto self = shared_from_this();
+    close();
+    co_return;
+}
+
+void OAuth2RedirectServer::close() {
+    // Dropped later: this may run inside one of the listener's own request handlers.
+    if (auto* listener = server_.release()) {
+        for (auto* tcp : listener->findChildren<QTcpServer*>()) {
+            tcp->close();
+        }
+        listener->deleteLater();
+    }
+}
+
+QCoro::Task<AuthSession> OAuth2RedirectServer::session() {
+    auto self = shared_from_this();
+    while (!isCompleted_) {
+        co_await qCoro(this, &OAuth2RedirectServer::completed);
+    }
+    if (error_) {
+        std::rethrow_exception(error_);
+    }
+    co_return *session_;
+}
+
+void OAuth2RedirectServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    using Status = QHttpServerResponder::StatusCode;
+    const QUrl url = request.url();
+    if (url.path() != QStringLiteral("/callback")) {
+        answer(request, socket, Status::NotFound, "Not Found", std::nullopt);
+        return;
+    }
+    const QUrlQuery query(url);
+    const auto param = [&query](const char* name) -> std::optional<QString> {
+        const QString key = QLatin1String(name);
+        if (!query.hasQueryItem(key)) {
+            return std::nullopt;
+        }
+        return query.queryItemValue(key, QUrl::FullyDecoded);
+    };
+    const auto state = param("state");
+    if (!state || !constantTimeEquals(state->toUtf8(), state_.toUtf8())) {
+        logLine(QStringLiteral("Refused a sign-on callback without the expected state"));
+        answer(request, socket, Status::BadRequest, "Invalid state", std::nullopt);
+        return;
+    }
+    if (const auto error = param("error")) {
+        answer(request, socket, Status::Ok,
+               "<h2>Login failed</h2><p>" + escapeHtml(*error).toUtf8() + "</p>", htmlType);
+        completeWithError(std::make_exception_ptr(Exception(QStringLiteral("OAuth2 error: ") + *error)));
+        return;
+    }
+    const auto sessionId = param("session_id");
+    const auto token = param("token");
+    const auto expiresAt = param("expires_at");
+    if (!sessionId || !token || !expiresAt) {
+        answer(request, socket, Status::BadRequest, "Missing code or state", std::nullopt);
+        return;
+    }
+    answer(request, socket, Status::Ok, successPage, htmlType);
+    // The pause lets the browser receive the page before the listener goes away.
+    std::weak_ptr<OAuth2RedirectServer> weak = weak_from_this();
+    QTimer::singleShot(500, this, [weak, id = *sessionId, secret = *token, expiry = *expiresAt] {
+        if (auto self = weak.lock()) {
+            self->finishSignIn(id, secret, expiry);
+        }
+    });
+}
+
+void OAuth2RedirectServer::finishSignIn(QString sessionId, QString token, QString expiresAt) {
+    const auto expiry = parseIsoDateTime(expiresAt);
+    if (!expiry) {
+        logLine(QStringLiteral("The sign-on callback's \"expires_at\" is not a date-time; still waiting"));
+        return;
+    }
+    completeWithSession(AuthSession{sessionId, token, *expiry});
+}
+
+void OAuth2RedirectServer::completeWithSession(AuthSession session) {
+    if (!isCompleted_) {
+        isCompleted_ = true;
+        session_ = std::move(session);
+        emit completed();
+    }
+    close();
+}
+
+void OAuth2RedirectServer::completeWithError(std::exception_ptr error) {
+    if (!isCompleted_) {
+        isCompleted_ = true;
+        error_ = std::move(error);
+        emit completed();
+    }
+    close();
+}
+
+} // namespace orvel

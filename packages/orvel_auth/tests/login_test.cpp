@@ -1,0 +1,184 @@
+#include "keyring_fixture.h"
+#include "orvel_auth/login/email_form_bloc.h"
+#include "orvel_auth/orvel_auth_bloc.h"
+#include "orvel_testing/event_loop.h"
+#include "scripted_peer.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using orvel::testing::await;
+using orvel::testing::ScriptedAnswer;
+using orvel::testing::ScriptedPeer;
+
+TEST(LoginErrorText, Table) {
+    const std::vector<std::pair<LoginError, QString>> cases{
+        {UnknownLoginError{QStringLiteral("C1"), QStringLiteral("kaputt")}, QStringLiteral("Unbekannter Fehler: kaputt (Code: C1)")},
+        {PasswordTooShortLoginError{}, QStringLiteral("Dein Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.")},
+        {EmptyEmailOrPasswordLoginError{}, QStringLiteral("E-Mail und Passwort dürfen nicht leer sein.")},
+        {InvalidCredentialsLoginError{}, QStringLiteral("Deine E-Mail oder dein Passwort ist ungültig.")},
+    };
+    for (const auto& [error, text] : cases) {
+        EXPECT_EQ(loginErrorToString(error), text);
+    }
+}
+
+TEST(ParseLoginError, Table) {
+    const std::vector<std::pair<QString, LoginError>> cases{
+        {QStringLiteral(R"({"error":{"code":"INVALID_EMAIL_OR_PASSWORD","message":"x"}})"), InvalidCredentialsLoginError{}},
+        {QStringLiteral(R"({"error":{"code":"PASSWORD_TOO_SHORT","message":"x"}})"), PasswordTooShortLoginError{}},
+        {QStringLiteral(R"({"error":{"code":"USER_EXISTS","message":"taken"}})"),
+         UnknownLoginError{QStringLiteral("USER_EXISTS"), QStringLiteral("taken")}},
+        {QStringLiteral("Internal Server Error"), UnknownLoginError{QStringLiteral("UNKNOWN_ERROR"), QStringLiteral("Internal Server Error")}},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(OrvelAuthLoginController::parseLoginError(text), error);
+    }
+}
+
+TEST(SignOnUrl, PercentEncoding) {
+    auto ctl = OrvelAuthApiController::create(QUrl(QStringLiteral("http://127.0.0.1:9/auth")),
+                                              std::make_shared<SecureKeyValueStore>(QStringLiteral("test_url")));
+    auto login = OrvelAuthLoginController::create(ctl);
+    EXPECT_EQ(login->createOauth2SignInUrl(QStringLiteral("http://127.0.0.1:4711/callback?state=a-b_c"), QStringLiteral("zitadel2")),
+              QStringLiteral("http://127.0.0.1:9/auth/v1/oauth2/sign-in/zitadel2?callbackURL="
+                             "http%3A%2F%2F127.0.0.1%3A4711%2Fcallback%3Fstate%3Da-b_c"));
+    EXPECT_EQ(encodeUriComponent(QStringLiteral("a b!~*'()ä/")), QStringLiteral("a%20b!~*'()%C3%A4%2F"));
+}
+
+namespace {
+const QByteArray signInJson =
+    R"({"session_id":"s1","token":"tok-1","expires_at":"2030-01-01T00:00:00.000Z","user":{"id":"u1","email":"a@b.c","emailVerified":false,"name":"Ann","createdAt":"2026-01-01T00:00:00Z","updatedAt":"2026-01-01T00:00:00Z"}})";
+}
+
+class LoginFormTest : public orvel::testing::KeyringTest {
+protected:
+    std::shared_ptr<OrvelAuthBloc> blocFor(const QUrl& base) {
+        auto bloc = OrvelAuthBloc::create(base, store);
+        EXPECT_TRUE(orvel::testing::runUntil([&] { return bloc->apiController()->sessionSubject().value().has_value(); }));
+        return bloc;
+    }
+    static QString shownError(EmailFormState& form) {
+        const auto& e = form.loginError().value();
+        return e ? loginErrorToString(*e) : QString();
+    }
+};
+
+TEST_F(LoginFormTest, SignInOutcomes) {
+    struct Case {
+        const char* name;
+        QString email;
+        QString password;
+        ScriptedAnswer answer;
+        int requests;
+        QString shown;
+        bool signedIn;
+    };
+    const std::vector<Case> cases{
+        {"empty password", QStringLiteral("a@b.c"), QString(), {}, 0, QStringLiteral("E-Mail und Passwort dürfen nicht leer sein."), false},
+        {"wrong password", QStringLiteral("a@b.c"), QStringLiteral("pw"),
+         ScriptedAnswer::json(401, "Unauthorized", R"({"error":{"code":"INVALID_EMAIL_OR_PASSWORD","message":"no"}})"), 1,
+         QStringLiteral("Deine E-Mail oder dein Passwort ist ungültig."), false},
+        {"other code", QStringLiteral("a@b.c"), QStringLiteral("pw"),
+         ScriptedAnswer::json(429, "Too Many Requests", R"({"error":{"code":"RATE_LIMITED","message":"slow down"}})"), 1,
+         QStringLiteral("Unbekannter Fehler: slow down (Code: RATE_LIMITED)"), false},
+        {"success", QStringLiteral("a@b.c"), QStringLiteral("pw"), ScriptedAnswer::json(200, "OK", signInJson), 1, QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        await(store->removeValue(AuthSessionStore::storageKey));
+        ScriptedPeer peer([&](const auto&) { return c.answer; });
+        auto bloc = blocFor(peer.url(QStringLiteral("/auth")));
+        auto form = SignInEmailBloc::create(bloc->loginController());
+        form->emailController().add(c.email);
+        form->passwordController().add(c.password);
+        await(form->signIn());
+        EXPECT_EQ(peer.requests().size(), c.requests);
+        EXPECT_EQ(shownError(*form), c.shown);
+        EXPECT_FALSE(form->isLoading().value());
+        EXPECT_EQ(bloc->apiController()->currentSession().has_value(), c.signedIn);
+        if (c.signedIn) {
+            const auto stored = await(store->getString(AuthSessionStore::storageKey));
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(AuthSession::decode(*stored).token, QStringLiteral("tok-1"));
+        }
+    }
+}
+
+TEST_F(LoginFormTest, SecondSignInWhileBusySendsNothing) {
+    ScriptedPeer peer([](const auto&) { return ScriptedAnswer::json(200, "OK", signInJson); });
+    auto bloc = blocFor(peer.url(QStringLiteral("/auth")));
+    auto form = SignInEmailBloc::create(bloc->loginController());
+    form->emailController().add(QStringLiteral("a@b.c"));
+    form->passwordController().add(QStringLiteral("pw"));
+    auto first = form->signIn();
+    EXPECT_TRUE(form->isLoading().value());
+    await(form->signIn());
+    await(std::move(first));
+    EXPECT_EQ(peer.requests().size(), 1);
+}
+
+TEST_F(LoginFormTest, UnreachableServer) {
+    QUrl closed;
+    {
+        ScriptedPeer gone([](const auto&) { return ScriptedAnswer{}; });
+        closed = gone.url(QStringLiteral("/auth"));
+    }
+    auto bloc = blocFor(closed);
+    auto signIn = SignInEmailBloc::create(bloc->loginController());
+    signIn->emailController().add(QStringLiteral("a@b.c"));
+    signIn->passwordController().add(QStringLiteral("pw-secret"));
+    await(signIn->signIn());
+    const QString failure = QStringLiteral("Exception: Connection refused");
+    EXPECT_EQ(shownError(*signIn), QStringLiteral("Unbekannter Fehler: ") + failure + QStringLiteral(" (Code: UnknownLoginError)"));
+
+    auto signUp = SignUpEmailBloc::create(bloc->loginController());
+    signUp->emailController().add(QStringLiteral("a@b.c"));
+    signUp->passwordController().add(QStringLiteral("pw-secret"));
+    await(signUp->signUp());
+    EXPECT_EQ(shownError(*signUp), QStringLiteral("E-Mail und Passwort dürfen nicht leer sein.")) << "the name is empty";
+    signUp->nameController().add(QStringLiteral("Ann"));
+    await(signUp->signUp());
+    EXPECT_EQ(shownError(*signUp),
+              QStringLiteral("Unbekannter Fehler: An unknown error occurred. (Code: ") + failure + QLatin1Char(')'));
+    EXPECT_FALSE(shownError(*signUp).contains(QStringLiteral("pw-secret")));
+}
+
+TEST_F(LoginFormTest, SignUpSendsNameEmailPassword) {
+    ScriptedPeer peer([](const auto&) { return ScriptedAnswer::json(200, "OK", signInJson); });
+    auto bloc = blocFor(peer.url(QStringLiteral("/auth")));
+    auto form = SignUpEmailBloc::create(bloc->loginController());
+    form->nameController().add(QStringLiteral("Ann"));
+    form->emailController().add(QStringLiteral("a@b.c"));
+    form->passwordController().add(QStringLiteral("longpassword"));
+    await(form->signUp());
+    ASSERT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.requests()[0].target, "/auth/v1/user/sign-up-email");
+    EXPECT_EQ(peer.requests()[0].body, QByteArray(R"({"name":"Ann","email":"a@b.c","password":"longpassword"})"));
+    EXPECT_TRUE(bloc->apiController()->currentSession().has_value());
+
+    await(bloc->loginController()->signOut());
+    EXPECT_EQ(bloc->apiController()->sessionSubject().value(), std::optional(SelectedValue<AuthSession>()));
+    EXPECT_FALSE(await(store->getString(AuthSessionStore::storageKey)).has_value());
+    EXPECT_EQ(peer.requests().size(), 1) << "sign-out is local";
+}
+
+TEST(SessionStoreUnavailable, FailedStoreOfNewSessionLeavesUserSignedOut) {
+    if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(QStringLiteral("nonexistent"))) {
+        GTEST_SKIP() << "needs a session without a credential store";
+    }
+    auto bloc = OrvelAuthBloc::create(QUrl(QStringLiteral("http://127.0.0.1:9/auth")),
+                                      std::make_shared<SecureKeyValueStore>(QStringLiteral("test_unavailable")));
+    std::vector<OrvelAuthApiController::SessionValue> seen;
+    auto sub = bloc->apiController()->sessionSubject().listen([&](const auto& v) { seen.push_back(v); });
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return bloc->apiController()->sessionSubject().value().has_value(); },
+                                         std::chrono::seconds(20)));
+    await(bloc->loginController()->internalHandleSignIn(
+        AuthSession{QStringLiteral("s"), QStringLiteral("t"), QDateTime::currentDateTimeUtc().addDays(1)}));
+    orvel::testing::drainEvents();
+    EXPECT_EQ(bloc->apiController()->sessionSubject().value(), std::optional(SelectedValue<AuthSession>()));
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_FALSE(seen[seen.size() - 3].has_value()) << "not yet known while storing";
+    EXPECT_TRUE(seen[seen.size() - 2] && seen[seen.size() - 2]->value) << "then the session";
+}

@@ -1,0 +1,138 @@
+#include "orvel_auth/sso/oauth2_redirect_server.h"
+#include "orvel_testing/event_loop.h"
+#include "orvel_utils/utils/error_text.h"
+#include "test_http.h"
+
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using orvel::testing::await;
+using orvel::testing::fetch;
+
+namespace {
+QUrl withQuery(QUrl callback, const QList<std::pair<QString, QString>>& items, bool keepState = true) {
+    QUrlQuery query;
+    if (keepState) {
+        query = QUrlQuery(callback);
+    }
+    for (const auto& [k, v] : items) {
+        query.addQueryItem(k, QString::fromUtf8(QUrl::toPercentEncoding(v)));
+    }
+    callback.setQuery(query);
+    return callback;
+}
+
+struct Listener {
+    std::shared_ptr<OAuth2RedirectServer> server = OAuth2RedirectServer::create();
+    QUrl callback = await(server->start());
+    std::optional<AuthSession> session;
+    std::optional<QString> error;
+    QCoro::Task<> watch();
+    Listener() { watcher = watch(); }
+    QCoro::Task<> watcher;
+};
+
+QCoro::Task<> Listener::watch() {
+    try {
+        session = co_await server->session();
+    } catch (const std::exception& e) {
+        error = errorText(e);
+    }
+}
+} // namespace
+
+TEST(RedirectServer, CallbackUrlAndRefusals) {
+    Listener l;
+    EXPECT_EQ(l.callback.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(l.callback.path(), QStringLiteral("/callback"));
+    const QString state = QUrlQuery(l.callback).queryItemValue(QStringLiteral("state"));
+    EXPECT_GE(state.size(), 22) << "at least 128 random bits";
+    EXPECT_NE(state, QUrlQuery(Listener().callback).queryItemValue(QStringLiteral("state")));
+
+    QUrl other = l.callback;
+    other.setPath(QStringLiteral("/favicon.ico"));
+    QUrl foreign = withQuery(l.callback, {{QStringLiteral("state"), QStringLiteral("guessed")}}, false);
+    foreign = withQuery(foreign, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
+                                  {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
+    const QUrl noState = withQuery(l.callback, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
+                                                {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}}, false);
+    const QUrl partial = withQuery(l.callback, {{QStringLiteral("token"), QStringLiteral("t")},
+                                                {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
+    struct Case {
+        const char* name;
+        QUrl url;
+        int status;
+        QByteArray body;
+    };
+    for (const auto& c : std::vector<Case>{{"other path", other, 404, "Not Found"},
+                                          {"foreign state", foreign, 400, "Invalid state"},
+                                          {"no state", noState, 400, "Invalid state"},
+                                          {"missing session_id", partial, 400, "Missing code or state"}}) {
+        SCOPED_TRACE(c.name);
+        const auto page = await(fetch(c.url));
+        EXPECT_EQ(page.status, c.status);
+        EXPECT_EQ(page.body, c.body);
+        EXPECT_TRUE(page.contentType.isEmpty());
+    }
+    orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(700));
+    EXPECT_TRUE(l.server->isRunning());
+    EXPECT_FALSE(l.session || l.error);
+
+    try {
+        await(l.server->start());
+        ADD_FAILURE() << "started twice";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(errorText(e), QStringLiteral("Exception: Server already running"));
+    }
+}
+
+TEST(RedirectServer, CompleteCallbackPublishesAfterThePage) {
+    Listener l;
+    const QUrl url = withQuery(l.callback, {{QStringLiteral("session_id"), QStringLiteral("s 1")},
+                                            {QStringLiteral("token"), QStringLiteral("tok+/=")},
+                                            {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00.000Z")}});
+    const auto page = await(fetch(url));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.contentType, QByteArray("text/html; charset=utf-8"));
+    EXPECT_TRUE(page.body.contains("<h2>Login successful</h2>"));
+    EXPECT_TRUE(page.body.contains("window.close();"));
+    EXPECT_FALSE(l.session) << "the session follows about half a second later";
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return l.session.has_value(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(*l.session, (AuthSession{QStringLiteral("s 1"), QStringLiteral("tok+/="), QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC)}));
+    EXPECT_FALSE(l.server->isRunning());
+    orvel::testing::drainEvents();
+    EXPECT_EQ(await(fetch(url)).status, 0) << "nobody listens any more";
+}
+
+TEST(RedirectServer, ErrorCallbackShowsEscapedText) {
+    Listener l;
+    const auto page = await(fetch(withQuery(l.callback, {{QStringLiteral("error"), QStringLiteral("<script>alert('x')</script> & co")}})));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, QByteArray("<h2>Login failed</h2><p>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; co</p>"));
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return l.error.has_value(); }));
+    EXPECT_EQ(*l.error, QStringLiteral("Exception: OAuth2 error: <script>alert('x')</script> & co"));
+    EXPECT_FALSE(l.server->isRunning());
+}
+
+TEST(RedirectServer, UnparsableExpiryKeepsWaiting) {
+    Listener l;
+    const auto page = await(fetch(withQuery(l.callback, {{QStringLiteral("session_id"), QStringLiteral("s")},
+                                                         {QStringLiteral("token"), QStringLiteral("t")},
+                                                         {QStringLiteral("expires_at"), QStringLiteral("next tuesday")}})));
+    EXPECT_EQ(page.status, 200);
+    orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(800));
+    EXPECT_TRUE(l.server->isRunning());
+    EXPECT_FALSE(l.session || l.error);
+    await(l.server->stop());
+    EXPECT_FALSE(l.server->isRunning());
+}
+
+TEST(RedirectServer, ConstantTimeEquals) {
+    EXPECT_TRUE(constantTimeEquals("abc", "abc"));
+    EXPECT_FALSE(constantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(constantTimeEquals("abc", "abcd"));
+    EXPECT_FALSE(constantTimeEquals("", "a"));
+    EXPECT_TRUE(constantTimeEquals("", ""));
+}
