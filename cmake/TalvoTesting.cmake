@@ -17,26 +17,3 @@ function(add_talvo_test)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
 endfunction()
-
-# add_talvo_fuzzer(NAME <exe> SOURCES <files...> LIBS <targets...> CORPUS <dir> [SECONDS <n>])
-# A libFuzzer target (clang, TALVO_FUZZ=ON). CTest runs it for a bounded time over its seed corpus,
-# under the label `fuzz`; scripts/test --fuzz builds and runs only those.
-function(add_talvo_fuzzer)
-  cmake_parse_arguments(F "" "NAME;CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
-  if(NOT TALVO_FUZZ)
-    return()
-  endif()
-  if(NOT F_SECONDS)
-    set(F_SECONDS 20)
-  endif()
-  add_executable(${F_NAME} ${F_SOURCES})
-  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(${F_NAME} PRIVATE talvo_policy ${F_LIBS})
-  set(work "${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-corpus")
-  add_test(NAME ${F_NAME}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            $<TARGET_FILE:${F_NAME}> -max_total_time=${F_SECONDS} -timeout=5 ${work} ${F_CORPUS})
-  set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT 300)
-  file(MAKE_DIRECTORY "${work}")
-endfunction()
