@@ -22,6 +22,10 @@ talvo_install_packages() {
     $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Paths relative to the checkout in ccache's keys, so that another clone of the same sources (CI's)
+# finds what this one compiled.
+export CCACHE_BASEDIR="$TALVO_ROOT" CCACHE_NOHASHDIR=true
+
 # talvo_build <build dir> [extra cmake arguments...]
 talvo_build() {
     local dir="$1"; shift
