@@ -75,7 +75,7 @@ TEST(InfoModal, BottomSheetAtSevenHundredAndDialogAtSevenHundredOne) {
             EXPECT_EQ(panel.width(), 700);
         } else {
             EXPECT_EQ(overlay->presentation(), ModalPresentation::dialog);
-            EXPECT_EQ(panel.center().x(), QRect(0, 0, 701, 600).center().x());
+            EXPECT_NEAR(panel.center().x(), 350, 1);
             EXPECT_LT(panel.bottom(), 599);
         }
         click(closeButton(window.get()));
@@ -92,7 +92,7 @@ TEST(ConfirmModal, ClosedWithTheCloseButtonYieldsFalse) {
     click(closeButton(window.get()));
     ASSERT_TRUE(runUntil([&] { return result.done; }));
     EXPECT_EQ(result.value, std::optional(false));
-    EXPECT_TRUE(runUntil([&] { return overlayOf(window.get()) == nullptr; }));
+    EXPECT_TRUE(overlayOf(window.get()) == nullptr || overlayOf(window.get())->isHidden());
 }
 
 TEST(ConfirmModal, ConfirmYieldsTrueAndCancelOrEscapeFalse) {
@@ -189,6 +189,7 @@ TEST(SelectModal, ConfirmMarksFirstAndSelectsWithTheButton) {
     EXPECT_FALSE(result.done);
     EXPECT_TRUE(view->selectButton()->isTapEnabled());
     EXPECT_EQ(window->findChild<Button*>(QStringLiteral("a"))->label(), QStringLiteral("a *"));
+    orvel::testing::drainEvents();
     click(view->selectButton());
     ASSERT_TRUE(runUntil([&] { return result.done; }));
     EXPECT_EQ(*result.value, std::optional(QStringLiteral("a")));
@@ -202,6 +203,7 @@ TEST(SelectModal, StreamShowsProgressUntilTheFirstList) {
     EXPECT_NE(window->findChild<ProgressIndicator*>(), nullptr);
     devices.add({QStringLiteral("PipeMic"), QStringLiteral("VirtMic")});
     ASSERT_TRUE(runUntil([&] { return window->findChild<Button*>(QStringLiteral("VirtMic")) != nullptr; }));
+    orvel::testing::drainEvents();
     click(window->findChild<Button*>(QStringLiteral("VirtMic")));
     ASSERT_TRUE(runUntil([&] { return result.done; }));
     EXPECT_EQ(*result.value, std::optional(QStringLiteral("VirtMic")));

@@ -101,4 +101,13 @@ TEST(Tappable, HoverAndFocusLayTheGreyOverlay) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(f.button, &leave);
     EXPECT_TRUE(orvel::testing::near(orvel::testing::pixelAt(f.button, inside), blue));
+
+    // Focus from the keyboard shows the overlay; the focus a window hands out when it opens does not.
+    f.button->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(f.button->hasFocusFlag());
+    f.button->clearFocus();
+    QTest::keyClick(f.window.get(), Qt::Key_Tab);
+    EXPECT_TRUE(f.button->hasFocus());
+    EXPECT_TRUE(f.button->hasFocusFlag());
+    EXPECT_FALSE(orvel::testing::near(orvel::testing::pixelAt(f.button, inside), blue, 10));
 }

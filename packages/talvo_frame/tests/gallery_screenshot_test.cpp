@@ -28,7 +28,8 @@ bool near(const QColor& a, const QColor& b, int tolerance = 4) {
 }
 
 QCoro::Task<> openConfirm(QWidget* position, bool* done) {
-    co_await ConfirmModal{QStringLiteral("Diese Aufnahme wird endgültig gelöscht."), ConfirmAction::deleteAction(position)}
+    co_await orvel::ConfirmModal{QStringLiteral("Diese Aufnahme wird endgültig gelöscht."),
+                                orvel::ConfirmAction::deleteAction(position)}
         .open(position);
     *done = true;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -75,8 +76,12 @@ TEST_F(QtWindowUtilsTest, InitializeRemovesTheCaption) {
     EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(window->isVisible());
     // The frameless hint reaches the window manager as Motif hints without decorations.
-    EXPECT_TRUE(runUntil([&] { return xprop(QStringLiteral("_MOTIF_WM_HINTS")).contains(QStringLiteral("0x2, 0x0, 0x0")); }))
-        << xprop(QStringLiteral("_MOTIF_WM_HINTS")).toStdString();
+    // Fields: flags, functions, decorations, ...; the decorations flag (2) is set and no decoration asked.
+    const auto noDecorations = [&] {
+        const QStringList fields = xprop(QStringLiteral("_MOTIF_WM_HINTS")).section(u'=', 1).split(u',');
+        return fields.size() >= 3 && (fields[0].trimmed().toUInt(nullptr, 16) & 2) && fields[2].trimmed() == QStringLiteral("0x0");
+    };
+    EXPECT_TRUE(runUntil(noDecorations)) << xprop(QStringLiteral("_MOTIF_WM_HINTS")).toStdString();
 }
 
 TEST_F(QtWindowUtilsTest, BrightnessSetsTheGtkThemeVariant) {

@@ -12,6 +12,8 @@ constexpr int kDesktopHeaderHeight = 36;
 // One header button: 32 high, radius 8, on grey 200 (light) or 800 (dark), at 70 % with an action and
 // opaque without one.
 class HeaderTappable : public orvel::Tappable {
+    Q_OBJECT
+
 public:
     HeaderTappable(orvel::Brightness brightness, const QString& tooltip, std::function<void()> action, QWidget* content,
                    int width = 32, QWidget* parent = nullptr);
@@ -34,6 +36,8 @@ HeaderTappable* CloseButton(orvel::Brightness brightness);
 // Makes a header row a window drag handle: a drag that starts on it and is not claimed by a button
 // moves the window.
 class WindowsDraggableHeader : public QWidget {
+    Q_OBJECT
+
 public:
     explicit WindowsDraggableHeader(QWidget* row, QWidget* parent = nullptr);
 
@@ -55,6 +59,8 @@ struct DesktopHeaderOptions {
 
 // The 36-high header of every screen: brand button, trailing content, settings, minimise, close.
 class DesktopHeader : public QWidget {
+    Q_OBJECT
+
 public:
     DesktopHeader(orvel::Brightness brightness, DesktopHeaderOptions options, QWidget* parent = nullptr);
     orvel::Tappable* brandButton() const { return brand_; }

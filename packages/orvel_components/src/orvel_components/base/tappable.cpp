@@ -3,12 +3,45 @@
 #include "orvel_components/base/other/optional_tooltip.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace orvel {
+namespace {
+// The focus look is for keyboard users: it shows once the keyboard moved the focus and goes with the
+// next mouse press (the focus a window hands to its first control when it opens does not count).
+class KeyboardNavigation : public QObject {
+public:
+    static KeyboardNavigation& instance() {
+        static auto* tracker = [] {
+            auto* created = new KeyboardNavigation;
+            QCoreApplication::instance()->installEventFilter(created);
+            return created;
+        }();
+        return *tracker;
+    }
+    bool active() const { return active_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                active_ = true;
+            }
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            active_ = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool active_ = false;
+};
+} // namespace
 
 void TappableEffect::setScale(qreal scale) {
     if (!qFuzzyCompare(scale_, scale)) {
@@ -52,6 +85,7 @@ void TappableEffect::draw(QPainter* painter) {
 }
 
 Tappable::Tappable(QWidget* parent) : QWidget(parent), effect_(new TappableEffect(this)) {
+    KeyboardNavigation::instance();
     setGraphicsEffect(effect_);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
@@ -182,7 +216,9 @@ void Tappable::leaveEvent(QEvent* event) {
 }
 
 void Tappable::focusInEvent(QFocusEvent* event) {
-    focused_ = true;
+    const Qt::FocusReason reason = event->reason();
+    focused_ = KeyboardNavigation::instance().active() &&
+               (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
     refreshOverlay();
     notifyState();
     QWidget::focusInEvent(event);

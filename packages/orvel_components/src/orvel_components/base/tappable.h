@@ -39,6 +39,8 @@ private:
 // Pressing scales it to 0.8 (200 ms); a safety timer restores it after one second even while the
 // pointer is still held. Hover, focus and press lay a grey overlay over it; focus adds a border.
 class Tappable : public QWidget {
+    Q_OBJECT
+
 public:
     using StateListener = std::function<void(bool hovered, bool focused)>;
 
@@ -99,6 +101,8 @@ private:
 
 // A Tappable with a fixed child, padding, radius and background.
 class SimpleTappable : public Tappable {
+    Q_OBJECT
+
 public:
     struct Options {
         QString tooltip;

@@ -10,6 +10,8 @@ namespace orvel {
 // The kit's root frame: the light or dark theme, the language and the kit's own texts for everything
 // below it. Switching either takes effect at once for the whole tree.
 class App : public QWidget {
+    Q_OBJECT
+
 public:
     App(Brightness brightness, const QLocale& locale, QWidget* home, QWidget* parent = nullptr);
 

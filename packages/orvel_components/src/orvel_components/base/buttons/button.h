@@ -9,6 +9,8 @@ enum class ButtonType { primary, secondary, outline, destructive };
 // A labelled button with an optional leading icon; without a callback it is disabled: drawn faded,
 // no press, no animation, no focus.
 class Button : public Tappable {
+    Q_OBJECT
+
 public:
     Button(const QString& label, std::function<void()> onPressed, ButtonType type = ButtonType::primary,
            const QString& icon = QString(), QWidget* parent = nullptr);

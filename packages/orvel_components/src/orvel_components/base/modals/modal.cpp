@@ -130,6 +130,7 @@ ModalOverlay::ModalOverlay(QWidget* window, ModalPresentation presentation, Moda
     setGeometry(window->rect());
     setFocusPolicy(Qt::StrongFocus);
     window->installEventFilter(this);
+    panel_->installEventFilter(this);
     fade_.setDuration(180);
     fade_.setStartValue(0.0);
     fade_.setEndValue(1.0);
@@ -154,12 +155,14 @@ void ModalOverlay::setPanelContent(QWidget* content) {
     panel_->layout()->addWidget(content);
     layoutPanel();
     panel_->show();
-    // Focus the first control of the modal so the keyboard works at once.
-    content->setFocus();
-    if (QWidget* next = content->nextInFocusChain(); next && panel_->isAncestorOf(next)) {
-        next->setFocus(Qt::TabFocusReason);
-    } else {
-        setFocus();
+    // The keyboard works in the modal at once: focus its first control (Escape reaches the overlay
+    // from any of them).
+    setFocus();
+    for (QWidget* candidate : content->findChildren<QWidget*>()) {
+        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisibleTo(panel_)) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            break;
+        }
     }
 }
 
@@ -208,6 +211,9 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         layoutPanel();
+    } else if (watched == panel_ && event->type() == QEvent::LayoutRequest) {
+        // The content changed its size (a list arrived, an item was marked): fit the panel to it.
+        QMetaObject::invokeMethod(this, [this] { layoutPanel(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

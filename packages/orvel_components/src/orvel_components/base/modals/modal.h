@@ -47,6 +47,8 @@ struct Modal {
 
 // 22 pt bold title with 16 pixels of padding.
 class ModalTitle : public QLabel {
+    Q_OBJECT
+
 public:
     explicit ModalTitle(const QString& title, QWidget* parent = nullptr);
 };
@@ -70,6 +72,8 @@ private:
 
 // The dimmed layer over the whole window with the dialog or sheet panel on it.
 class ModalOverlay : public QWidget {
+    Q_OBJECT
+
 public:
     ModalOverlay(QWidget* window, ModalPresentation presentation, ModalResult* result);
     ~ModalOverlay() override;

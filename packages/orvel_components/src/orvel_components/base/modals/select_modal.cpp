@@ -51,8 +51,11 @@ void SelectModalView::changeEvent(QEvent* event) {
 
 void SelectModalView::rebuild() {
     while (QLayoutItem* item = list_->takeAt(0)) {
-        if (item->widget()) {
-            item->widget()->deleteLater();
+        if (QWidget* old = item->widget()) {
+            // The tapped item may be the one being replaced: it goes once its event is handled.
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
         }
         delete item;
     }
@@ -73,11 +76,6 @@ void SelectModalView::rebuild() {
     if (select_) {
         const int marked = marked_;
         select_->setOnPressed(marked >= 0 ? std::function<void()>([this, marked] { onChosen_(marked); }) : nullptr);
-    }
-    if (QWidget* top = window()) {
-        // Let the modal panel re-measure the list.
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(top, &request);
     }
 }
 

@@ -19,6 +19,8 @@ enum class SelectType { direct, confirm };
 // The list part of a selection modal, independent of the item type: it asks for each item's widget by
 // index and reports the chosen index.
 class SelectModalView : public QWidget {
+    Q_OBJECT
+
 public:
     using BuildItem = std::function<QWidget*(int index, bool marked, std::function<void()> onTap)>;
 

@@ -7,6 +7,8 @@ namespace orvel {
 
 // A spinning arc in the primary colour.
 class ProgressIndicator : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ProgressIndicator(int size = 28, QWidget* parent = nullptr);
     QSize sizeHint() const override { return QSize(size_, size_); }

@@ -7,13 +7,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QVBoxLayout>
 
 namespace orvel {
 namespace {
 constexpr QChar kBullet = QChar(0x2022);
+
+class BulletStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter) {
+            return kBullet.unicode();
+        }
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* bulletStyle() {
+    static auto* style = [] {
+        auto* created = new BulletStyle;
+        created->setParent(qApp);
+        return created;
+    }();
+    return style;
 }
+} // namespace
 
 StyledTextfield::StyledTextfield(StyledTextfieldOptions options, QWidget* parent)
     : QWidget(parent), box_(new QWidget(this)), options_(std::move(options)) {
@@ -62,9 +83,8 @@ StyledTextfield::StyledTextfield(StyledTextfieldOptions options, QWidget* parent
         line_->setMinimumHeight(26);
         line_->setInputMethodHints(options_.keyboardType);
         line_->setAttribute(Qt::WA_MacShowFocusRect, false);
-        // The password character is a style hint; a one-property sheet pins it to the bullet everywhere.
-        line_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; lineedit-password-character: %1; }")
-                                 .arg(kBullet.unicode()));
+        // The password character is a style hint: pin it to the bullet on every platform style.
+        line_->setStyle(bulletStyle());
         if (options_.obscureText) {
             line_->setEchoMode(QLineEdit::Password);
         }

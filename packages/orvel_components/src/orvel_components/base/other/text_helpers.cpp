@@ -2,7 +2,13 @@
 
 #include "orvel_utils/utils/routing.h"
 
+#include "orvel_components/themes/app_theme.h"
+
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace orvel {
 namespace {
@@ -13,7 +19,7 @@ std::function<bool(const QString&)>& linkHandler() {
 } // namespace
 
 MarkdownText::MarkdownText(const QString& markdown, QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::MarkdownText);
+    setTextFormat(Qt::RichText);
     setWordWrap(true);
     setOpenExternalLinks(false);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -24,7 +30,42 @@ MarkdownText::MarkdownText(const QString& markdown, QWidget* parent) : QLabel(pa
     setMarkdown(markdown);
 }
 
-void MarkdownText::setMarkdown(const QString& markdown) { setText(markdown); }
+void MarkdownText::setMarkdown(const QString& markdown) {
+    markdown_ = markdown;
+    render();
+}
+
+// Qt's Markdown reader colours links with the application palette of the moment; links take the
+// theme's primary colour instead, and again on every theme switch.
+void MarkdownText::render() {
+    QTextDocument document;
+    document.setMarkdown(markdown_);
+    const QColor link = AppTheme::of(this).palette.primary;
+    QList<std::pair<int, int>> anchors;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor()) {
+                anchors.append({it.fragment().position(), it.fragment().length()});
+            }
+        }
+    }
+    QTextCursor cursor(&document);
+    QTextCharFormat format;
+    format.setForeground(link);
+    for (const auto& [position, length] : anchors) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+    setText(document.toHtml());
+}
+
+void MarkdownText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        render();
+    }
+    QLabel::changeEvent(event);
+}
 
 void MarkdownText::setLinkHandler(std::function<bool(const QString&)> handler) { linkHandler() = std::move(handler); }
 

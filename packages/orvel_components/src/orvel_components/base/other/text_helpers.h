@@ -16,6 +16,13 @@ public:
     // What a click on a link does (replaceable so the behaviour can be observed).
     static void setLinkHandler(std::function<bool(const QString&)> handler);
     static bool openLink(const QString& target);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+    QString markdown_;
 };
 
 // "Version: <version> (<build>)" and a line break.

@@ -23,6 +23,8 @@ struct TileOptions {
 
 // One settings/list row. Clickable only when enabled and given a callback.
 class Tile : public Tappable {
+    Q_OBJECT
+
 public:
     explicit Tile(TileOptions options, QWidget* parent = nullptr);
     void setTitle(const QString& title);

@@ -178,7 +178,7 @@ void ToastHost::present(const ToastRequest& request) {
 QList<ToastWidget*> ToastHost::toasts() const {
     QList<ToastWidget*> alive;
     for (const auto& toast : toasts_) {
-        if (toast && toast->isVisible()) {
+        if (toast && !toast->isHidden()) {
             alive.append(toast);
         }
     }

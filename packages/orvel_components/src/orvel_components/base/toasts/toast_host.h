@@ -24,6 +24,8 @@ QColor toastColor(ToastType type);
 // One toast: title and subtitle on the type colour, a close button, a remaining-time bar when it
 // closes by itself, and a horizontal swipe that dismisses it.
 class ToastWidget : public QWidget {
+    Q_OBJECT
+
 public:
     ToastWidget(const ToastRequest& request, std::function<void(ToastWidget*)> onClosed, QWidget* parent);
     const ToastRequest& request() const { return request_; }
@@ -53,6 +55,8 @@ private:
 // Wraps the screens below it so that toasts shown from anywhere are drawn above all of them, stacked at
 // the bottom right. While it exists it is the presenter of ToastBuilder.
 class ToastHost : public QWidget, public ToastPresenter {
+    Q_OBJECT
+
 public:
     explicit ToastHost(QWidget* child, QWidget* parent = nullptr);
     ~ToastHost() override;
