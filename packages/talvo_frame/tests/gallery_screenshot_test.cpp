@@ -5,6 +5,7 @@
 #include "orvel_components/base/toasts/toast_host.h"
 #include "orvel_testing/event_loop.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 
@@ -45,6 +46,8 @@ TEST(KitGallery, ScreenshotsOfBothThemes) {
         {orvel::Brightness::light, "light", QColor(0xFFFFFFFF), QColor(Qt::black)},
         {orvel::Brightness::dark, "dark", QColor(0xFF09090B), QColor(Qt::white)},
     };
+    // Earlier tests leave the pointer somewhere in the window area: keep it off the screenshots.
+    QCursor::setPos(QPoint(5000, 5000));
     for (const auto& theme : themes) {
         SCOPED_TRACE(theme.name);
         KitGallery gallery = buildKitGallery(theme.brightness);

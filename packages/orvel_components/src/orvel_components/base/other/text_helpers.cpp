@@ -39,6 +39,7 @@ void MarkdownText::setMarkdown(const QString& markdown) {
 // theme's primary colour instead, and again on every theme switch.
 void MarkdownText::render() {
     QTextDocument document;
+    document.setDefaultFont(font()); // else the HTML pins the document's own default size
     document.setMarkdown(markdown_);
     const QColor link = AppTheme::of(this).palette.primary;
     QList<std::pair<int, int>> anchors;
