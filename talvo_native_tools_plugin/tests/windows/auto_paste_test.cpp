@@ -16,8 +16,9 @@ using windows::ClipboardPaster;
 // old-style restore would have waited), then fetches the text like a paste would.
 class LateReader {
 public:
+    // The sequence number is taken here, before the paste starts, however late the thread gets going.
     explicit LateReader(DWORD delayMs, const std::wstring& replaceWith = L"")
-        : thread([this, delayMs, replaceWith] { run(delayMs, replaceWith); }) {}
+        : before(GetClipboardSequenceNumber()), thread([this, delayMs, replaceWith] { run(delayMs, replaceWith); }) {}
     ~LateReader() { join(); }
     void join() {
         if (thread.joinable()) thread.join();
@@ -27,9 +28,8 @@ public:
 
 private:
     void run(DWORD delayMs, const std::wstring& replaceWith) {
-        const DWORD before = GetClipboardSequenceNumber();
         const DWORD start = GetTickCount();
-        while (GetClipboardSequenceNumber() == before && GetTickCount() - start < 3000) Sleep(2);
+        while (GetClipboardSequenceNumber() == before && GetTickCount() - start < 10000) Sleep(2);
         Sleep(delayMs);
         for (int attempt = 0; attempt < 200 && !OpenClipboard(nullptr); ++attempt) Sleep(5);
         privateMarkSeen = IsClipboardFormatAvailable(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory")) &&
@@ -44,6 +44,7 @@ private:
         CloseClipboard();
         if (!replaceWith.empty()) putClipboardText(replaceWith);
     }
+    DWORD before;
     std::thread thread;
 };
 

@@ -44,7 +44,9 @@ TEST(WindowsHidTest, AReportListenerForAnAbsentDeviceFallsBackAndStopsAtOnce) {
 
 TEST(WindowsHidTest, AReaderOnAPresentDeviceStopsWithinItsWait) {
     WinHidAccess hid({});
-    const auto devices = hid.listDevices();
+    // Wine's own virtual devices appear a moment after the prefix starts, if at all.
+    std::vector<DeviceId> devices;
+    pumpUntil([&] { return !(devices = hid.listDevices()).empty(); }, 2000);
     if (devices.empty()) GTEST_SKIP() << "no HID interface on this system";
     std::mutex mutex;
     std::deque<std::function<void()>> posted;

@@ -24,7 +24,7 @@ TEST(WindowsKeyboardTest, ListenerSeesInjectedStrokesInOrderAndSwallowsNone) {
     const std::vector<std::pair<WORD, bool>> strokes = {{'A', true}, {'C', true}, {'A', false}, {'B', true},
                                                         {'C', false}, {VK_F5, true}, {'B', false}, {VK_F5, false}};
     for (auto [vk, down] : strokes) sendKey(vk, down);
-    ASSERT_TRUE(pumpUntil([&] { return next.strokes.size() >= strokes.size(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return next.strokes.size() >= strokes.size(); }, 10000));
     pumpFor(50);
 
     EXPECT_EQ(sink.values, (std::vector<EncodableValue>{keyEvent('A', "down"), keyEvent('A', "up"),
@@ -39,7 +39,7 @@ TEST(WindowsKeyboardTest, ListenerSeesInjectedStrokesInOrderAndSwallowsNone) {
     listener.Clear();
     sendKey('A', true);
     sendKey('A', false);
-    pumpUntil([&] { return next.strokes.size() >= strokes.size() + 2; }, 3000);
+    pumpUntil([&] { return next.strokes.size() >= strokes.size() + 2; }, 10000);
     EXPECT_EQ(sink.values.size(), 6u) << "nothing after Clear";
 }
 
@@ -50,7 +50,7 @@ TEST(WindowsKeyboardTest, TypeTextInjectsTheLineFeedSequenceMarkedAsOurs) {
     hook.install([&](const KeyStroke& s) { ours.push_back(s); });
 
     ASSERT_TRUE(windows::TypeText(L"a\nb"));
-    ASSERT_TRUE(pumpUntil([&] { return seen.strokes.size() >= 10; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return seen.strokes.size() >= 10; }, 10000));
     pumpFor(50);
 
     struct Expected {
@@ -86,7 +86,7 @@ TEST(WindowsKeyboardTest, StrokesOfOtherProgramsAreNotMarked) {
     hook.install([&](const KeyStroke& s) { ours.push_back(s); });
     sendKey('Q', true);
     sendKey('Q', false);
-    ASSERT_TRUE(pumpUntil([&] { return ours.size() >= 2; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return ours.size() >= 2; }, 10000));
     EXPECT_FALSE(ours[0].injectedByTalvo);
     EXPECT_EQ(ours[0].virtualKey, 'Q');
     EXPECT_TRUE(ours[0].down);

@@ -65,7 +65,7 @@ TEST_F(LibraryTest, KeyboardChannelReportsRegisteredKeysIncludingOurOwnTyping) {
     sendKey('A', true);
     sendKey('A', false);
     EXPECT_EQ(host->call(kAutopasteChannel, "autoPasteText", EncodableMap{{"text", "\n"}}).value, EncodableValue(true));
-    pumpUntil([&] { return host->eventValues(kKeyboardEventChannel).size() >= 4; }, 3000, &host->registrar);
+    pumpUntil([&] { return host->eventValues(kKeyboardEventChannel).size() >= 4; }, 10000, &host->registrar);
     EXPECT_EQ(host->eventValues(kKeyboardEventChannel),
               (std::vector<EncodableValue>{EncodableMap{{"keyCode", 0x41}, {"status", "down"}},
                                            EncodableMap{{"keyCode", 0x41}, {"status", "up"}},
@@ -80,7 +80,7 @@ TEST_F(LibraryTest, HotkeyEventsIgnoreWhatWeTypeButSeeTheUser) {
     sendKey(VK_RCONTROL, true);
     sendKey(VK_RCONTROL, true);
     sendKey(VK_RCONTROL, false);
-    pumpUntil([&] { return host->eventValues(kHotkeyEventsChannel).size() >= 3; }, 3000, &host->registrar);
+    pumpUntil([&] { return host->eventValues(kHotkeyEventsChannel).size() >= 3; }, 10000, &host->registrar);
     pumpFor(50, &host->registrar);
     EXPECT_EQ(host->eventValues(kHotkeyEventsChannel),
               (std::vector<EncodableValue>{EncodableMap{{"key", VK_RCONTROL}, {"type", "down"}},

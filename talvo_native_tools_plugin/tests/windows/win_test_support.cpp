@@ -1,5 +1,7 @@
 #include "win_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 namespace talvo_native_tools::testing {
@@ -93,4 +95,24 @@ std::optional<std::wstring> clipboardText() {
 
 int clipboardFormatCount() { return CountClipboardFormats(); }
 
+} // namespace talvo_native_tools::testing
+
+namespace talvo_native_tools::testing {
+namespace {
+
+// The first injected stroke of a process can take long under Wine (keyboard set-up), long enough for the
+// system to give up on a low-level hook. Tests start after one stroke has gone through.
+class WarmUp : public ::testing::Environment {
+public:
+    void SetUp() override {
+        StrokeRecorder seen;
+        sendKey(VK_F24, true);
+        sendKey(VK_F24, false);
+        pumpUntil([&] { return seen.strokes.size() >= 2; }, 10000);
+    }
+};
+
+const auto* const warmUp = ::testing::AddGlobalTestEnvironment(new WarmUp);
+
+} // namespace
 } // namespace talvo_native_tools::testing
