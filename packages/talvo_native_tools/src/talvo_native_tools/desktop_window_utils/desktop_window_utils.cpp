@@ -2,6 +2,12 @@
 
 #include "orvel_utils/utils/log.h"
 
+#if defined(_WIN32)
+#include "talvo_native_tools/desktop_window_utils/win32_desktop_window_utils.h"
+#else
+#include "talvo_native_tools/desktop_window_utils/qt_desktop_window_utils.h"
+#endif
+
 namespace talvo {
 namespace {
 std::shared_ptr<DesktopWindowUtils>& installed() {
@@ -18,7 +24,11 @@ void noWindow(const char* line) {
 std::shared_ptr<DesktopWindowUtils> DesktopWindowUtils::instance() {
     auto& utils = installed();
     if (!utils) {
-        utils = std::make_shared<WindowlessDesktopWindowUtils>();
+#if defined(_WIN32)
+        utils = std::make_shared<Win32DesktopWindowUtils>();
+#else
+        utils = std::make_shared<QtDesktopWindowUtils>();
+#endif
     }
     return utils;
 }

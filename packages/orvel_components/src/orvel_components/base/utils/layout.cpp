@@ -1,0 +1,55 @@
+#include "orvel_components/base/utils/layout.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+Gap::Gap(int size, QWidget* parent) : QWidget(parent) {
+    setFixedSize(size, size);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+LimitedContainer::LimitedContainer(QWidget* child, int maxWidth, QMargins padding, QWidget* parent)
+    : QWidget(parent), child_(child) {
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(padding);
+    row->addStretch(0);
+    child->setMaximumWidth(maxWidth - padding.left() - padding.right());
+    row->addWidget(child, 1);
+    row->addStretch(0);
+}
+
+LimitedContainerPadded::LimitedContainerPadded(QWidget* child, QWidget* parent)
+    : LimitedContainer(child, kMaxContentWidth, QMargins(16, 16, 16, 16), parent) {}
+
+SliverBodyListItems::SliverBodyListItems(const QList<QWidget*>& items, int spacing, QWidget* parent) : QWidget(parent) {
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto content = new QWidget;
+    content->setAutoFillBackground(false);
+    column_ = new QVBoxLayout;
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(spacing);
+    auto holder = new QWidget;
+    holder->setLayout(column_);
+    auto limited = new LimitedContainerPadded(holder);
+    auto contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(limited);
+    contentLayout->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    for (QWidget* item : items) {
+        addItem(item);
+    }
+}
+
+void SliverBodyListItems::addItem(QWidget* item) { column_->addWidget(item); }
+
+} // namespace orvel

@@ -1,0 +1,163 @@
+#include "talvo_frame/desktop_container.h"
+#include "talvo_frame/desktop_header.h"
+#include "talvo_frame/translucent_container.h"
+
+#include "orvel_components/themes/app.h"
+#include "orvel_testing/event_loop.h"
+#include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace talvo;
+using orvel::testing::runUntil;
+
+namespace {
+// Records which window operations the frame asked for.
+class RecordingWindowUtils : public DesktopWindowUtils {
+public:
+    QStringList calls;
+    QCoro::Task<> initialize() override { co_return calls.append(QStringLiteral("initialize")); }
+    QCoro::Task<> resize(double, double) override { co_return calls.append(QStringLiteral("resize")); }
+    QCoro::Task<> setWindowFloating(bool) override { co_return calls.append(QStringLiteral("floating")); }
+    QCoro::Task<> setBrightness(Brightness) override { co_return calls.append(QStringLiteral("brightness")); }
+    QCoro::Task<> enableWindowDrag() override { co_return calls.append(QStringLiteral("drag")); }
+    QCoro::Task<> minimize() override { co_return calls.append(QStringLiteral("minimize")); }
+    QCoro::Task<> close() override { co_return calls.append(QStringLiteral("close")); }
+};
+
+class DesktopHeaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        utils = std::make_shared<RecordingWindowUtils>();
+        DesktopWindowUtils::install(utils);
+    }
+    void TearDown() override { DesktopWindowUtils::install(nullptr); }
+
+    std::unique_ptr<orvel::App> show(DesktopHeader* header) {
+        auto app = std::make_unique<orvel::App>(orvel::Brightness::light, QLocale(QLocale::German), header);
+        app->resize(600, 36);
+        app->show();
+        orvel::testing::drainEvents();
+        return app;
+    }
+    HeaderTappable* button(QWidget* root, const QString& tooltip) {
+        for (auto candidate : root->findChildren<HeaderTappable*>()) {
+            if (candidate->tooltipText() == tooltip) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<RecordingWindowUtils> utils;
+};
+} // namespace
+
+TEST_F(DesktopHeaderTest, IsThirtySixHighWithMinimiseAndCloseAtTheEnd) {
+    auto header = new DesktopHeader(orvel::Brightness::light, {});
+    auto app = show(header);
+    EXPECT_EQ(header->height(), kDesktopHeaderHeight);
+    HeaderTappable* minimize = button(header, QStringLiteral("Minimize"));
+    HeaderTappable* close = button(header, QStringLiteral("Close"));
+    ASSERT_NE(minimize, nullptr);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(button(header, QStringLiteral("Einstellungen")), nullptr);
+    EXPECT_LT(minimize->geometry().right(), close->geometry().left());
+    EXPECT_EQ(close->size(), QSize(32, 32));
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
+
+    QTest::mouseClick(minimize, Qt::LeftButton, {}, minimize->rect().center());
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(runUntil([&] { return utils->calls.size() == 2; }));
+    EXPECT_EQ(utils->calls, QStringList({QStringLiteral("minimize"), QStringLiteral("close")}));
+}
+
+TEST_F(DesktopHeaderTest, BrandButtonHasATooltipOnlyWithAHomeAction) {
+    int home = 0;
+    auto withHome = new DesktopHeader(orvel::Brightness::light, {nullptr, [] {}, [&] { ++home; }});
+    auto app = show(withHome);
+    EXPECT_EQ(withHome->brandButton()->tooltipText(), QStringLiteral("Zur Startseite"));
+    QTest::mouseClick(withHome->brandButton(), Qt::LeftButton, {}, withHome->brandButton()->rect().center());
+    EXPECT_EQ(home, 1);
+    EXPECT_NE(button(withHome, QStringLiteral("Einstellungen")), nullptr);
+
+    DesktopHeader without(orvel::Brightness::light, {});
+    EXPECT_TRUE(without.brandButton()->tooltipText().isEmpty());
+    EXPECT_FALSE(without.brandButton()->isTapEnabled());
+}
+
+TEST_F(DesktopHeaderTest, DraggingTheFreeHeaderMovesTheWindowButNotFromAButton) {
+    auto header = new DesktopHeader(orvel::Brightness::light, {});
+    auto app = show(header);
+    auto handle = header->findChild<WindowsDraggableHeader*>();
+    ASSERT_NE(handle, nullptr);
+    const QPoint free(300, 18);
+    QTest::mousePress(handle, Qt::LeftButton, {}, free);
+    QTest::mouseMove(handle, free + QPoint(30, 0));
+    QMouseEvent move(QEvent::MouseMove, QPointF(free + QPoint(30, 0)), handle->mapToGlobal(QPointF(free + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, free + QPoint(30, 0));
+    EXPECT_TRUE(runUntil([&] { return utils->calls.contains(QStringLiteral("drag")); }));
+
+    utils->calls.clear();
+    HeaderTappable* close = button(header, QStringLiteral("Close"));
+    QTest::mousePress(close, Qt::LeftButton, {}, QPoint(16, 16));
+    QMouseEvent buttonMove(QEvent::MouseMove, QPointF(40, 16), close->mapToGlobal(QPointF(40, 16)), Qt::NoButton,
+                           Qt::LeftButton, {});
+    QCoreApplication::sendEvent(close, &buttonMove);
+    orvel::testing::drainEvents();
+    EXPECT_FALSE(utils->calls.contains(QStringLiteral("drag")));
+}
+
+TEST_F(DesktopHeaderTest, HeaderButtonsAreTranslucentWithAnActionAndOpaqueWithout) {
+    HeaderTappable withAction(orvel::Brightness::light, QStringLiteral("a"), [] {}, new QWidget);
+    HeaderTappable without(orvel::Brightness::dark, QStringLiteral("b"), nullptr, new QWidget);
+    EXPECT_EQ(withAction.buttonBackground().rgb(), QColor(0xFFEEEEEE).rgb());
+    EXPECT_NEAR(withAction.buttonBackground().alphaF(), 0.7, 0.01);
+    EXPECT_EQ(without.buttonBackground(), QColor(0xFF424242));
+}
+
+TEST(WindowBackground, FollowsThemeModeAndTranslucency) {
+    const QColor black10(0, 0, 0, 26);
+    const QColor white40(255, 255, 255, 102);
+    const struct {
+        AppThemeMode mode;
+        bool translucent;
+        bool platformLight;
+        QColor expected;
+    } cases[] = {
+        {AppThemeMode::dark, true, true, black10},
+        {AppThemeMode::light, true, false, white40},
+        {AppThemeMode::system, true, false, black10},
+        {AppThemeMode::system, true, true, white40},
+        {AppThemeMode::light, false, false, QColor(Qt::white)},
+        {AppThemeMode::dark, false, true, QColor(Qt::black)},
+        {AppThemeMode::system, false, false, QColor(Qt::black)},
+    };
+    for (const auto& c : cases) {
+        AppSettings settings;
+        settings.themeMode = c.mode;
+        settings.translucent = c.translucent;
+        EXPECT_EQ(windowBackground(settings, c.platformLight), c.expected)
+            << static_cast<int>(c.mode) << c.translucent << c.platformLight;
+    }
+}
+
+TEST(MarkdownAssetPage, LoadsTheAssetAfterShowingTheProgress) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("about.md"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Über Talvo\n\nDiktieren überall.");
+    file.close();
+    orvel::App app(orvel::Brightness::dark, QLocale(QLocale::German), nullptr);
+    auto page = new MarkdownAssetPage([](const QWidget*) { return QStringLiteral("Über"); }, path, &app);
+    app.setHome(page);
+    EXPECT_FALSE(page->isLoaded());
+    EXPECT_TRUE(runUntil([&] { return page->isLoaded(); }));
+    EXPECT_EQ(page->markdown(), QStringLiteral("# Über Talvo\n\nDiktieren überall."));
+}

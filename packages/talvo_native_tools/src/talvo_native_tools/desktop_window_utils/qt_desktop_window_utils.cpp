@@ -1,0 +1,143 @@
+#include "talvo_native_tools/desktop_window_utils/qt_desktop_window_utils.h"
+
+#include "orvel_utils/utils/log.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#if defined(TALVO_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace talvo {
+namespace {
+QWidget* activeWindow(const char* noWindowLine) {
+    QWidget* window = QApplication::activeWindow();
+    if (!window) {
+        orvel::logLine(QStringLiteral("No active window found."));
+        orvel::logLine(QString::fromLatin1(noWindowLine));
+    }
+    return window;
+}
+
+// Changes one flag on the live platform window; QWidget::setWindowFlags would re-create (and so hide
+// and show) the window.
+void setLiveWindowFlag(QWidget* window, Qt::WindowType flag, bool on) {
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(flag, on);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setFlags(flags);
+    }
+}
+
+#if defined(TALVO_HAVE_XCB)
+void setGtkThemeVariant(QWidget* window, const QByteArray& variant) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    auto intern = [connection](const char* name) {
+        const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return atom;
+    };
+    const xcb_atom_t property = intern("_GTK_THEME_VARIANT");
+    const xcb_atom_t utf8 = intern("UTF8_STRING");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), property, utf8, 8,
+                        static_cast<uint32_t>(variant.size()), variant.constData());
+    xcb_flush(connection);
+}
+#endif
+} // namespace
+
+window_ratio::Ratio QtDesktopWindowUtils::ratioFor(const QWidget* window) {
+    window_ratio::DpiSources sources;
+    sources.hasWindow = window != nullptr;
+    if (window) {
+        if (const QScreen* screen = window->screen()) {
+            sources.dpiForWindow = static_cast<unsigned>(qRound(screen->logicalDotsPerInch() * window->devicePixelRatioF()));
+            sources.hasDeviceContext = true;
+            sources.deviceContextDpi = qRound(screen->physicalDotsPerInchX());
+        }
+    }
+    return window_ratio::devicePixelRatio(sources);
+}
+
+QCoro::Task<> QtDesktopWindowUtils::initialize() {
+    if (QWidget* window = activeWindow("No active window found to initialize.")) {
+        setLiveWindowFlag(window, Qt::FramelessWindowHint, true);
+    }
+    co_return;
+}
+
+QCoro::Task<> QtDesktopWindowUtils::resize(double height, double width) {
+    QWidget* window = activeWindow("No active window found to resize.");
+    if (!window) {
+        co_return;
+    }
+    const window_ratio::Ratio ratio = ratioFor(window);
+    if (ratio.usedFallback) {
+        orvel::logLine(QStringLiteral("Failed to get DPI, defaulting to 1.2"));
+    }
+    // The rule gives device pixels; Qt sizes widgets in device-independent ones.
+    const qreal dpr = window->devicePixelRatioF();
+    window->resize(qRound(window_ratio::toPixels(width, ratio.value) / dpr),
+                   qRound(window_ratio::toPixels(height, ratio.value) / dpr));
+    co_return;
+}
+
+QCoro::Task<> QtDesktopWindowUtils::setWindowFloating(bool floating) {
+    orvel::logLine(QStringLiteral("Set Floating: ") + (floating ? QStringLiteral("true") : QStringLiteral("false")));
+    if (QWidget* window = activeWindow("No active window found to set floating state.")) {
+        setLiveWindowFlag(window, Qt::WindowStaysOnTopHint, floating);
+    }
+    co_return;
+}
+
+QCoro::Task<> QtDesktopWindowUtils::setBrightness(Brightness brightness) {
+    QWidget* window = activeWindow("No active window found to set brightness.");
+    if (!window) {
+        co_return;
+    }
+#if defined(TALVO_HAVE_XCB)
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        setGtkThemeVariant(window, brightness == Brightness::dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light"));
+    }
+#else
+    Q_UNUSED(brightness)
+#endif
+    co_return;
+}
+
+QCoro::Task<> QtDesktopWindowUtils::enableWindowDrag() {
+    if (QWidget* window = activeWindow("No active window found to drag.")) {
+        if (QWindow* handle = window->windowHandle()) {
+            handle->startSystemMove();
+        }
+    }
+    co_return;
+}
+
+QCoro::Task<> QtDesktopWindowUtils::minimize() {
+    if (QWidget* window = activeWindow("No active window found to minimize.")) {
+        window->showMinimized();
+    }
+    co_return;
+}
+
+QCoro::Task<> QtDesktopWindowUtils::close() {
+    if (QWidget* window = activeWindow("No active window found to close.")) {
+        // Posted like WM_CLOSE: the caller's operation completes before the window goes.
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    }
+    co_return;
+}
+
+} // namespace talvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
+#include "talvo_native_tools/desktop_window_utils/device_pixel_ratio.h"
+
+class QWidget;
+
+namespace talvo {
+
+// The Linux back end on Qt: the window is the application's focused top-level window. The caption goes
+// with a frameless window, dragging is the system move, floating the stays-on-top hint (changed on the
+// live window, so it does not flicker), and the dark frame is announced with _GTK_THEME_VARIANT.
+class QtDesktopWindowUtils : public DesktopWindowUtils {
+public:
+    QCoro::Task<> initialize() override;
+    QCoro::Task<> resize(double height, double width) override;
+    QCoro::Task<> setWindowFloating(bool floating) override;
+    QCoro::Task<> setBrightness(Brightness brightness) override;
+    QCoro::Task<> enableWindowDrag() override;
+    QCoro::Task<> minimize() override;
+    QCoro::Task<> close() override;
+
+    // The ratio rule applied to a Qt window (its DPI = logical DPI x device-pixel ratio).
+    static window_ratio::Ratio ratioFor(const QWidget* window);
+};
+
+} // namespace talvo
