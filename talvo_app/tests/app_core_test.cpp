@@ -35,6 +35,8 @@ protected:
         DesktopWindowUtils::install(window);
     }
     void TearDown() override {
+        // Lets the blocs finish loading, so that nothing is left suspended when the test ends.
+        drainEvents();
         DesktopWindowUtils::install(nullptr);
         QSettings().clear();
     }

@@ -59,7 +59,8 @@ TEST_F(ErrorReporterTest, AFailedDetachedTaskArrivesScrubbed) {
     orvel::fireAndForget(failingUpload());
     ASSERT_TRUE(runUntil([&] { return sink.bodies.size() == 1 && reporter->pending() == 0; }));
     const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_THAT(log, ::testing::StartsWith("Uncaught error: Exception: Upload failed for "));
+    EXPECT_THAT(log, ::testing::StartsWith("Uncaught error: Exception: Upload failed for [email] with "));
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("hunter2")));
 
     const QByteArray body = sink.bodies.front();
     const QJsonObject event = QJsonDocument::fromJson(body).object();

@@ -172,6 +172,13 @@ TEST(UpdateDialog, OffersTheNewVersionAndOpensItsPageInTheBrowser) {
     dialog->findChild<QPushButton*>(QStringLiteral("download"))->click();
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://updates.example.test/releases/1.3")});
 
+    // Markup in the feed is shown as text, not rendered.
+    item.shortVersionString = QStringLiteral("<b>9</b>");
+    std::unique_ptr<QWidget> marked(createUpdateAvailableDialog(item, QStringLiteral("1.2.0"), [](const QString&) { return true; }));
+    EXPECT_EQ(marked->findChild<QLabel*>(QStringLiteral("message"))->textFormat(), Qt::PlainText);
+    EXPECT_THAT(marked->findChild<QLabel*>(QStringLiteral("message"))->text().toStdString(),
+                ::testing::HasSubstr("verfügbar: <b>9</b> "));
+
     std::unique_ptr<QWidget> upToDate(createUpToDateDialog(QStringLiteral("1.2.0")));
     EXPECT_EQ(upToDate->findChild<QLabel*>(QStringLiteral("message"))->text(),
               QStringLiteral("Talvo ist auf dem neuesten Stand (Version 1.2.0)."));

@@ -90,8 +90,7 @@ void ErrorReporter::install() {
 }
 
 void ErrorReporter::report(std::exception_ptr error) {
-    // The log line stays on this machine; only the scrubbed event leaves it.
-    orvel::logLine(QStringLiteral("Uncaught error: ") + orvel::errorText(error));
+    orvel::logLine(QStringLiteral("Uncaught error: ") + scrubErrorText(orvel::errorText(error)));
     if (!endpoint_) {
         return;
     }

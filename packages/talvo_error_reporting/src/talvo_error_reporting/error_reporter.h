@@ -30,7 +30,7 @@ std::optional<ReportEndpoint> parseDsn(const QString& dsn);
 // operating system. The message is scrubbed of personal data and secrets.
 QByteArray buildErrorEvent(std::exception_ptr error, const QString& release);
 
-// Takes every failure nobody awaited: logs it and posts the event to the endpoint.
+// Takes every failure nobody awaited: logs it and posts the event to the endpoint, both scrubbed.
 class ErrorReporter : public std::enable_shared_from_this<ErrorReporter> {
 public:
     static std::shared_ptr<ErrorReporter> create(ErrorReporterOptions options);

@@ -20,8 +20,11 @@ QDialog* baseDialog(QVBoxLayout*& layout) {
     return dialog;
 }
 
-QLabel* addLabel(QVBoxLayout* layout, const QString& objectName, const QString& text) {
+// Feed texts are shown as they are: plain text, never markup.
+QLabel* addLabel(QVBoxLayout* layout, const QString& objectName, const QString& text,
+                 Qt::TextFormat format = Qt::PlainText) {
     auto* label = new QLabel(text);
+    label->setTextFormat(format);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     layout->addWidget(label);
@@ -63,12 +66,12 @@ QWidget* createUpdateAvailableDialog(const AppcastItem& item, const QString& cur
     auto* dialog = baseDialog(layout);
     addLabel(layout, QStringLiteral("message"),
              QStringLiteral("Eine neue Version von Talvo ist verfügbar: %1 (installiert: %2).")
-                 .arg(item.displayVersion().toHtmlEscaped(), currentVersion));
+                 .arg(item.displayVersion(), currentVersion));
     if (item.releaseNotesLink && isWebAddress(*item.releaseNotesLink)) {
         auto* notes = addLabel(layout, QStringLiteral("releaseNotes"),
                                QStringLiteral("<a href=\"%1\">Versionshinweise</a>")
-                                   .arg(QUrl(*item.releaseNotesLink).toString(QUrl::FullyEncoded).toHtmlEscaped()));
-        notes->setTextFormat(Qt::RichText);
+                                   .arg(QUrl(*item.releaseNotesLink).toString(QUrl::FullyEncoded).toHtmlEscaped()),
+                               Qt::RichText);
         QObject::connect(notes, &QLabel::linkActivated, dialog, [openUrl](const QString& link) {
             if (isWebAddress(link)) {
                 openUrl(link);
