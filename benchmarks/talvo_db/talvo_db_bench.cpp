@@ -137,8 +137,33 @@ void BM_RawSelectReference(benchmark::State& state) {
     }
 }
 
+// The part of a refresh that turns rows into records (enum names, local date-times).
+void BM_DecodeRows(benchmark::State& state) {
+    History history(static_cast<int>(state.range(0)));
+    SqliteConnection c(history.path);
+    const auto rows = c.select(QStringLiteral("SELECT ") + recordingColumns() + QStringLiteral(" FROM recordings"));
+    for (auto _ : state) {
+        QList<Recording> out;
+        out.reserve(static_cast<qsizetype>(rows.size()));
+        for (const auto& row : rows) {
+            out.push_back(recordingFromRow(row));
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_LocalDateTimes(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < 20000; ++i) {
+            benchmark::DoNotOptimize(decodeDateTime(1765713600 + i));
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LocalDateTimes)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeRows)->Arg(kHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenExistingDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenNewDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WatchedRefreshAfterInsert)->Arg(kHistory)->UseManualTime()->Unit(benchmark::kMillisecond)

@@ -74,7 +74,10 @@ TEST_F(DatabaseTest, ReopeningCreatesNothingAndSessionIdsCountOnAcrossStarts) {
         EXPECT_GE(session.createdAt.toSecsSinceEpoch(), before);
         EXPECT_LE(session.createdAt.toSecsSinceEpoch(), after);
         EXPECT_EQ(session.createdAt.time().msec(), 0);
-        EXPECT_EQ(session.createdAt.timeSpec(), Qt::LocalTime);
+        // Local time: the wall-clock time of this machine's zone at that instant.
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(session.createdAt.toSecsSinceEpoch(), Qt::LocalTime);
+        EXPECT_EQ(session.createdAt.offsetFromUtc(), local.offsetFromUtc());
+        EXPECT_EQ(session.createdAt.time(), local.time());
         if (start == 0) {
             schemaAfterFirst = schemaEntries(path());
         }

@@ -60,7 +60,17 @@ TEST(Records, TextFormsListEveryFieldInOrder) {
 
 TEST(Encodings, DateTimesDropSubSecondsAndDurationsAreWholeMilliseconds) {
     const QDateTime at = QDateTime(QDate(2026, 12, 14), QTime(12, 0, 0, 900));
-    EXPECT_EQ(decodeDateTime(encodeDateTime(at)), QDateTime(QDate(2026, 12, 14), QTime(12, 0, 0)));
+    const QDateTime read = decodeDateTime(encodeDateTime(at));
+    EXPECT_EQ(read, QDateTime(QDate(2026, 12, 14), QTime(12, 0, 0)));
+    EXPECT_EQ(read.time(), QTime(12, 0, 0));
+    EXPECT_EQ(read.date(), QDate(2026, 12, 14));
+    // Both sides of a daylight-saving change read back as the local wall-clock time of their instant.
+    for (const QDateTime& local : {QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59)), QDateTime(QDate(2026, 3, 29), QTime(3, 0, 1)),
+                                   QDateTime(QDate(2026, 10, 25), QTime(2, 30, 0)), QDateTime(QDate(2026, 7, 1), QTime(23, 59, 59))}) {
+        const QDateTime back = decodeDateTime(encodeDateTime(local));
+        EXPECT_EQ(back, local);
+        EXPECT_EQ(back.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
     EXPECT_EQ(encodeDuration(std::chrono::microseconds(1999600)), 1999);
 }
 

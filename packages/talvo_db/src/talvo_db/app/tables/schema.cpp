@@ -1,5 +1,7 @@
 #include "talvo_db/app/tables/schema.h"
 
+#include <unordered_map>
+
 namespace talvo {
 
 RecordingsTableCompanion RecordingsTableCompanion::insert(CloudRecordingId cloudRecordingId, AppSessionId sessionId,
@@ -58,7 +60,23 @@ std::int64_t encodeDateTime(const QDateTime& dateTime) {
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
-QDateTime decodeDateTime(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds); }
+QDateTime decodeDateTime(std::int64_t seconds) {
+    // Asking the system time zone for every value costs about 2 us (a 10,000-row history holds 20,000
+    // of them, read again after every write). The local offset only changes at transitions, which fall on
+    // quarter hours, so it is looked up once per quarter hour and the value carries it as a fixed offset:
+    // the same instant and the same local wall-clock time.
+    constexpr std::int64_t quarter = 900;
+    thread_local std::unordered_map<std::int64_t, int> offsets;
+    const std::int64_t bucket = seconds >= 0 ? seconds / quarter : -((-seconds + quarter - 1) / quarter);
+    auto it = offsets.find(bucket);
+    if (it == offsets.end()) {
+        if (offsets.size() > 4096) {
+            offsets.clear();
+        }
+        it = offsets.emplace(bucket, QDateTime::fromSecsSinceEpoch(bucket * quarter).offsetFromUtc()).first;
+    }
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, it->second);
+}
 
 std::int64_t encodeDuration(std::chrono::microseconds duration) { return duration.count() / 1000; }
 

@@ -25,7 +25,8 @@ inline constexpr int kSchemaVersion = 1;
 QString recordingColumns();
 QString appSessionColumns();
 
-// Encodings: seconds since the epoch, whole milliseconds.
+// Encodings: seconds since the epoch, whole milliseconds. Decoded date-times carry the local offset of
+// their instant.
 std::int64_t encodeDateTime(const QDateTime& dateTime);
 QDateTime decodeDateTime(std::int64_t seconds);
 std::int64_t encodeDuration(std::chrono::microseconds duration);
