@@ -1,0 +1,137 @@
+#include "talvo_db/app/dao/recordings_dao.h"
+
+#include "talvo_db/app/app_database.h"
+#include "talvo_db/app/dao/dao_support.h"
+
+#include <QDateTime>
+
+namespace talvo {
+namespace {
+
+const QString& table() { return AppDatabase::recordingsTable; }
+
+QList<Recording> selectRecordings(SqliteConnection& c, const std::optional<AppSessionId>& sessionId) {
+    const QString base = QStringLiteral("SELECT ") + recordingColumns() + QStringLiteral(" FROM \"recordings\"");
+    const auto rows = sessionId
+                          ? c.select(base + QStringLiteral(" WHERE \"session_id\" = ? ORDER BY \"created_at\" ASC"),
+                                     {sessionId->id()})
+                          : c.select(base + QStringLiteral(" ORDER BY \"created_at\" ASC"));
+    QList<Recording> out;
+    out.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows) {
+        out.push_back(recordingFromRow(row));
+    }
+    return out;
+}
+
+std::optional<Recording> selectRecording(SqliteConnection& c, const RecordingId& id) {
+    const auto rows = c.select(QStringLiteral("SELECT ") + recordingColumns() +
+                                   QStringLiteral(" FROM \"recordings\" WHERE \"id\" = ?"),
+                               {id.value()});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return recordingFromRow(rows.front());
+}
+
+const RecordingId& requireId(const RecordingsTableCompanion& companion) {
+    if (!companion.id) {
+        throw InvalidDataError("Invalid data: the recording's id must be present");
+    }
+    return *companion.id;
+}
+
+// One statement that changes the table and returns nothing.
+QCoro::Task<> writeStatement(std::shared_ptr<AppDatabase> db, QString sql, std::vector<SqlValue> params) {
+    std::function<bool(SqliteConnection&)> job = [sql, params](SqliteConnection& c) {
+        c.select(sql, params);
+        return true;
+    };
+    auto task = db->write<bool>(table(), std::move(job));
+    co_await std::move(task);
+}
+
+} // namespace
+
+std::shared_ptr<RecordingsDao> RecordingsDao::create(std::weak_ptr<AppDatabase> database) {
+    return std::shared_ptr<RecordingsDao>(new RecordingsDao(std::move(database)));
+}
+
+std::shared_ptr<AppDatabase> RecordingsDao::database() const { return lockDatabase(database_); }
+
+QCoro::Task<Recording> RecordingsDao::insertRecording(RecordingsTableCompanion companion) {
+    auto self = shared_from_this();
+    auto db = database();
+    validateRecordingInsert(companion);
+    if (!companion.id) {
+        companion.id = RecordingId::generate();
+    }
+    companion.createdAt.reset();
+    companion.updatedAt.reset();
+    const ColumnValues columns = recordingColumnValues(companion);
+    const QString sql = insertReturningSql(table(), columns.names, recordingColumns());
+    std::function<Recording(SqliteConnection&)> job = [sql, columns](SqliteConnection& c) {
+        return recordingFromRow(c.select(sql, columns.values).at(0));
+    };
+    auto task = db->write<Recording>(table(), std::move(job));
+    co_return co_await std::move(task);
+}
+
+QueryStream<QList<Recording>> RecordingsDao::streamRecordings(std::optional<AppSessionId> sessionId) {
+    auto db = database();
+    return QueryStream<QList<Recording>>(db->connection(), db->watchers(), table(),
+                                         [sessionId](SqliteConnection& c) { return selectRecordings(c, sessionId); });
+}
+
+QueryStream<std::optional<Recording>> RecordingsDao::streamRecording(RecordingId id) {
+    auto db = database();
+    return QueryStream<std::optional<Recording>>(db->connection(), db->watchers(), table(),
+                                                 [id](SqliteConnection& c) { return selectRecording(c, id); });
+}
+
+QCoro::Task<std::optional<Recording>> RecordingsDao::getRecording(RecordingId id) {
+    auto self = shared_from_this();
+    auto db = database();
+    std::function<std::optional<Recording>(SqliteConnection&)> job = [id](SqliteConnection& c) {
+        return selectRecording(c, id);
+    };
+    auto task = db->connection()->run<std::optional<Recording>>(std::move(job));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<> RecordingsDao::updateRecording(RecordingsTableCompanion companion) {
+    auto self = shared_from_this();
+    auto db = database();
+    const RecordingId id = requireId(companion);
+    companion.id.reset();
+    companion.createdAt.reset();
+    companion.updatedAt = QDateTime::currentDateTime();
+    const ColumnValues columns = recordingColumnValues(companion);
+    QStringList assignments;
+    for (const auto& name : columns.names) {
+        assignments << QLatin1Char('"') + name + QStringLiteral("\" = ?");
+    }
+    const QString sql = QStringLiteral("UPDATE \"recordings\" SET ") + assignments.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE \"id\" = ?");
+    std::vector<SqlValue> params = columns.values;
+    params.push_back(id.value());
+    co_await writeStatement(db, sql, std::move(params));
+}
+
+QCoro::Task<> RecordingsDao::deleteRecording(RecordingsTableCompanion companion) {
+    auto self = shared_from_this();
+    auto db = database();
+    const RecordingId id = requireId(companion);
+    const QString sql = QStringLiteral("DELETE FROM \"recordings\" WHERE \"id\" = ?");
+    std::vector<SqlValue> params{id.value()};
+    co_await writeStatement(db, sql, std::move(params));
+}
+
+QCoro::Task<> RecordingsDao::deleteAllRecordings() {
+    auto self = shared_from_this();
+    auto db = database();
+    const QString sql = QStringLiteral("DELETE FROM \"recordings\"");
+    co_await writeStatement(db, sql, {});
+}
+
+} // namespace talvo

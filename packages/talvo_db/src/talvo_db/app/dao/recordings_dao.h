@@ -1,0 +1,40 @@
+#pragma once
+
+#include "talvo_db/app/query_stream.h"
+#include "talvo_db/app/tables/companions.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace talvo {
+
+class AppDatabase;
+
+// The only way to read and change the recordings table.
+class RecordingsDao : public std::enable_shared_from_this<RecordingsDao> {
+public:
+    static std::shared_ptr<RecordingsDao> create(std::weak_ptr<AppDatabase> database);
+
+    // Inserts one row and returns it as stored, with the column defaults filled in. An absent id is
+    // filled in with a new version 4 UUID.
+    QCoro::Task<Recording> insertRecording(RecordingsTableCompanion companion);
+    // Rows of that session (all rows without one), ordered by created_at ascending.
+    QueryStream<QList<Recording>> streamRecordings(std::optional<AppSessionId> sessionId = std::nullopt);
+    QueryStream<std::optional<Recording>> streamRecording(RecordingId id);
+    QCoro::Task<std::optional<Recording>> getRecording(RecordingId id);
+    // Writes every present column plus updated_at = now; never created_at.
+    QCoro::Task<> updateRecording(RecordingsTableCompanion companion);
+    QCoro::Task<> deleteRecording(RecordingsTableCompanion companion);
+    QCoro::Task<> deleteAllRecordings();
+
+private:
+    explicit RecordingsDao(std::weak_ptr<AppDatabase> database) : database_(std::move(database)) {}
+    std::shared_ptr<AppDatabase> database() const;
+
+    // The DAO belongs to its database; a weak link avoids a cycle.
+    std::weak_ptr<AppDatabase> database_;
+};
+
+} // namespace talvo

@@ -1,0 +1,34 @@
+#include "talvo_db/utils/db_utils.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <mutex>
+
+namespace talvo::DbUtils {
+namespace {
+void prepareTemporaryDirectory() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("Talvo"));
+        QDir().mkpath(dir);
+        setSqliteTemporaryDirectory(dir);
+    });
+}
+} // namespace
+
+QString databasePath(const QString& name) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).filePath(name + QStringLiteral(".sqlite"));
+}
+
+std::shared_ptr<DatabaseConnection> openSqliteDatabase(const QString& name) {
+    return openSqliteDatabaseAt(databasePath(name));
+}
+
+std::shared_ptr<DatabaseConnection> openSqliteDatabaseAt(const QString& path) {
+    prepareTemporaryDirectory();
+    return DatabaseConnection::create(path);
+}
+
+} // namespace talvo::DbUtils
