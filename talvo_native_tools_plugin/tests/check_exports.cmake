@@ -1,0 +1,11 @@
+# The host finds the registration functions by their plain names in the DLL's export table.
+execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${LIBRARY} failed")
+endif()
+foreach(name TalvoNativeToolsPluginCApiRegisterWithRegistrar TalvoDesktopServicesPluginCApiRegisterWithRegistrar)
+  if(NOT table MATCHES "\\][ \t]+${name}\n")
+    message(FATAL_ERROR "${name} is not exported by its plain name from ${LIBRARY}")
+  endif()
+  message(STATUS "exported: ${name}")
+endforeach()

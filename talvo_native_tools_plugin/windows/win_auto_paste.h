@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/backend.h"
+#include "win_headers.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talvo_native_tools::windows {
+
+std::wstring Utf8ToWide(std::string_view utf8);
+
+// Types the text as Unicode key strokes; a line feed is preceded by Shift+Return. Stops at the first
+// stroke the system refuses and answers false.
+bool TypeText(const std::wstring& text);
+
+// Pastes through the clipboard and then puts back what the user had there. The text is offered with
+// delayed rendering, so we learn when the target application actually fetched it; the old clipboard text
+// returns only after that fetch (plus a short grace) or a bounded wait, and only if nobody else has
+// changed the clipboard meanwhile.
+class ClipboardPaster {
+public:
+    static constexpr DWORD kRenderGraceMs = 100;
+    static constexpr DWORD kRenderTimeoutMs = 1000;
+
+    ClipboardPaster() = default;
+    ~ClipboardPaster();
+    ClipboardPaster(const ClipboardPaster&) = delete;
+    ClipboardPaster& operator=(const ClipboardPaster&) = delete;
+
+    bool PasteViaClipboard(const std::wstring& text);
+
+    // How often the pasted text was fetched from the clipboard since the last paste began.
+    int renderCount() const { return renders; }
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void render();
+    void waitForRender();
+
+    HWND window = nullptr;
+    std::wstring pending;
+    bool offering = false;
+    int renders = 0;
+    DWORD renderedAt = 0;
+    DWORD ownSequence = 0;
+};
+
+class WinAutoPaste : public AutoPaste {
+public:
+    bool typeText(std::string_view utf8) override { return TypeText(Utf8ToWide(utf8)); }
+    bool pasteViaClipboard(std::string_view utf8) override { return paster.PasteViaClipboard(Utf8ToWide(utf8)); }
+
+private:
+    ClipboardPaster paster;
+};
+
+} // namespace talvo_native_tools::windows

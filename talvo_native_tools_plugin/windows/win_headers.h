@@ -1,0 +1,23 @@
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <dbt.h>
+#include <setupapi.h>
+extern "C" {
+#include <hidpi.h>
+#include <hidsdi.h>
+}
+
+namespace talvo_native_tools::windows {
+
+// dwExtraInfo of every key stroke we inject, so that our own hooks can tell them apart.
+inline constexpr ULONG_PTR kInjectedByTalvo = 0x54414C56; // "TALV"
+
+} // namespace talvo_native_tools::windows
