@@ -1,6 +1,7 @@
 #include "hidraw/hidraw_devices.h"
 #include "hidraw/hidraw_report_reader.h"
 #include "hidraw/hidraw_watcher.h"
+#include "device_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -17,37 +18,8 @@ using namespace talvo_native_tools::linux_hid;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+
 namespace {
-
-// A stand-in for /sys/class/hidraw and /dev: FIFOs play the device nodes (no HID hardware, no uhid here).
-class DeviceTree {
-public:
-    DeviceTree() {
-        char pattern[] = "/tmp/talvo-hidraw-XXXXXX";
-        root = mkdtemp(pattern);
-        fs::create_directories(root / "sys");
-        fs::create_directories(root / "dev");
-    }
-    ~DeviceTree() { fs::remove_all(root); }
-
-    void add(const std::string& name, const std::string& uevent) {
-        fs::create_directories(root / "sys" / name / "device");
-        std::ofstream(root / "sys" / name / "device" / "uevent") << uevent;
-        mkfifo((root / "dev" / name).c_str(), 0600);
-    }
-    void addDevice(const std::string& name, const char* vendor, const char* product) {
-        add(name, std::string("DRIVER=hid-generic\nHID_ID=0003:0000") + vendor + ":0000" + product +
-                      "\nHID_NAME=Test\n");
-    }
-    void remove(const std::string& name) {
-        fs::remove_all(root / "sys" / name);
-        fs::remove(root / "dev" / name);
-    }
-    HidrawDevices devices() const { return HidrawDevices(root / "sys", root / "dev"); }
-    fs::path node(const std::string& name) const { return root / "dev" / name; }
-
-    fs::path root;
-};
 
 std::vector<std::pair<int, int>> ids(const std::vector<HidrawNode>& nodes) {
     std::vector<std::pair<int, int>> out;
