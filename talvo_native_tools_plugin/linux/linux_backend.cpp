@@ -1,5 +1,6 @@
 #include "linux_backend.h"
 
+#include "evdev/evdev_element_reader.h"
 #include "hidraw/hidraw_devices.h"
 #include "hidraw/hidraw_report_reader.h"
 #include "hidraw/hidraw_watcher.h"
@@ -131,12 +132,52 @@ private:
     linux_hid::HidrawWatcher watcher;
 };
 
-// Element events of keyboards and mice come from their evdev nodes; not built yet, so such a listener
-// reports nothing, as a listener that cannot open its device does.
+// Keys and mouse input of a HID keyboard or mouse, from its evdev nodes where they are readable.
 class LinuxElementListener : public HidListener {
 public:
-    void start(DeviceId, EventSink*) override {}
-    void stop() override {}
+    LinuxElementListener(TaskPoster post, const linux_hid::HidrawDevices& devices)
+        : handover(std::move(post)), devices(devices) {}
+    ~LinuxElementListener() override { stop(); }
+
+    void start(DeviceId device, EventSink* sink) override {
+        stop();
+        handover.open();
+        reader.start(devices, device.vendorId, device.productId, [this, sink](const linux_hid::EvdevElement& element) {
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            const HidElementEvent event = toEvent(now, element);
+            handover.send([sink, event] {
+                if (sink) sink->success(event.toValue());
+            });
+        });
+    }
+    void stop() override {
+        reader.stop();
+        handover.close();
+    }
+
+private:
+    static HidElementEvent toEvent(std::int64_t timestamp, const linux_hid::EvdevElement& element) {
+        using Kind = linux_hid::EvdevElement::Kind;
+        switch (element.kind) {
+        case Kind::key:
+            return HidElementEvent::key(timestamp, element.code, element.value != 0);
+        case Kind::button:
+            return HidElementEvent::button(timestamp, element.code, element.value != 0);
+        case Kind::wheel:
+            return HidElementEvent::wheel(timestamp, element.value);
+        case Kind::motionX:
+            return HidElementEvent::motion(timestamp, true, element.value);
+        case Kind::motionY:
+            break;
+        }
+        return HidElementEvent::motion(timestamp, false, element.value);
+    }
+
+    Handover handover;
+    const linux_hid::HidrawDevices& devices;
+    linux_hid::EvdevElementReader reader;
 };
 
 class LinuxBackend : public PlatformBackend, public HidAccess, public AutoPaste {
@@ -161,7 +202,9 @@ public:
     bool sendOutputReport(DeviceId device, std::span<const std::uint8_t> bytes) override {
         return devices.sendOutputReport(device.vendorId, device.productId, bytes);
     }
-    std::unique_ptr<HidListener> createListener() override { return std::make_unique<LinuxElementListener>(); }
+    std::unique_ptr<HidListener> createListener() override {
+        return std::make_unique<LinuxElementListener>(post, devices);
+    }
     std::unique_ptr<HidReportListener> createReportListener() override {
         return std::make_unique<LinuxReportListener>(post, devices);
     }

@@ -33,6 +33,12 @@ public:
         add(name, std::string("DRIVER=hid-generic\nHID_ID=0003:0000") + vendor + ":0000" + product +
                       "\nHID_NAME=Test\n");
     }
+    // The evdev node of a keyboard or mouse interface, as the kernel links it below the HID device.
+    void addEvdev(const std::string& hidraw, const std::string& event) {
+        fs::create_directories(root / "sys" / hidraw / "device" / "input" / "input7" / event);
+        fs::create_directories(root / "dev" / "input");
+        mkfifo((root / "dev" / "input" / event).c_str(), 0600);
+    }
     void remove(const std::string& name) {
         fs::remove_all(root / "sys" / name);
         fs::remove(root / "dev" / name);

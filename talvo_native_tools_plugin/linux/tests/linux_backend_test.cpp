@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/input.h>
 #include <signal.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <tuple>
 #include <thread>
 
 namespace talvo_native_tools::testing {
@@ -99,6 +101,42 @@ TEST_F(LinuxBackendTest, ReportsArriveOnThePlatformThreadReportIdFirst) {
     host.registrar.runPendingTasks();
     EXPECT_EQ(host.events[kHidReportChannel].size(), 1u);
     close(device);
+}
+
+TEST_F(LinuxBackendTest, KeyboardAndMouseInputBecomesElementEventsOnePerFrame) {
+    tree.addDevice("hidraw0", "046D", "C52B");
+    tree.addEvdev("hidraw0", "event3");
+    ASSERT_EQ(host.listen(kHidEventChannel, EncodableMap{{"vendorId", 0x046D}, {"productId", 0xC52B}}).kind,
+              Envelope::Kind::success);
+    const int device = open((tree.root / "dev" / "input" / "event3").c_str(), O_WRONLY);
+    ASSERT_GE(device, 0);
+    auto frame = [&](std::vector<std::tuple<int, int, int>> events) {
+        events.emplace_back(EV_SYN, SYN_REPORT, 0);
+        for (auto [type, code, value] : events) {
+            input_event e{};
+            e.type = type;
+            e.code = code;
+            e.value = value;
+            ASSERT_EQ(write(device, &e, sizeof(e)), static_cast<ssize_t>(sizeof(e)));
+        }
+    };
+    frame({{EV_MSC, MSC_SCAN, 0x700e4}, {EV_KEY, KEY_RIGHTCTRL, 1}}); // same usage as the left Control key
+    frame({{EV_REL, REL_X, 5}, {EV_REL, REL_Y, 3}});                 // diagonal: only X
+    frame({{EV_REL, REL_Y, -2}});
+    frame({{EV_REL, REL_WHEEL, -1}});
+    frame({{EV_KEY, BTN_RIGHT, 1}});
+    frame({{EV_KEY, KEY_A, 0}});
+    ASSERT_TRUE(waitForEvents(kHidEventChannel, 6));
+    close(device);
+    std::vector<std::tuple<int, int, int>> got; // usage page, usage, value
+    for (const auto& event : host.eventValues(kHidEventChannel)) {
+        const auto& map = std::get<EncodableMap>(event);
+        got.emplace_back(std::get<std::int32_t>(map.at("usagePage")), std::get<std::int32_t>(map.at("usage")),
+                         std::get<std::int32_t>(map.at("value")));
+        EXPECT_TRUE(map.at("timestamp").is<std::int64_t>());
+    }
+    EXPECT_EQ(got, (std::vector<std::tuple<int, int, int>>{
+                       {7, 0x1D, 1}, {1, 0x30, 5}, {1, 0x31, -2}, {1, 0x38, -1}, {1, 2, 1}, {7, 0x1E, 0}}));
 }
 
 TEST_F(LinuxBackendTest, WatcherSendsTheWholeListAtOnceAndOnEveryChange) {
