@@ -257,6 +257,25 @@ TEST_F(X11Test, SlowTargetStillGetsTheNewTextAndThePreviousTextComesBackAfterwar
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("previous text"));
 }
 
+TEST_F(X11Test, ARequestorThatVanishesBeforeTheAnswerDoesNotEndTheProcess) {
+    auto field = focusedField<QLineEdit>();
+    QApplication::clipboard()->setText(QStringLiteral("previous text"));
+    XAutoPaste paste;
+    ASSERT_TRUE(runBlocking([&] { return paste.pasteViaClipboard("first"); }));
+    // Our owner holds "previous text" now. Ask for it and destroy the window before the answer lands.
+    Display* display = keyboard.display;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, "UTF8_STRING", False),
+                      XInternAtom(display, "VANISHING", False), window, CurrentTime);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    orvel::testing::runUntil([] { return false; }, 200ms);
+    // Still alive and still serving.
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("previous text"));
+    EXPECT_TRUE(runBlocking([&] { return paste.pasteViaClipboard(" second"); }));
+    EXPECT_EQ(field->text(), QStringLiteral("first second"));
+}
+
 TEST(X11Unavailable, NoServerMeansFalseAndNoEventsNeverACrash) {
     XAutoPaste paste(":987");
     EXPECT_FALSE(paste.typeText("abc"));

@@ -52,7 +52,7 @@ XClipboardOwner::~XClipboardOwner() {
         [[maybe_unused]] auto written = write(wakeFd, &one, sizeof(one));
         thread.join();
     }
-    if (display) XCloseDisplay(display);
+    if (display) DisplayCloser()(display);
     if (wakeFd >= 0) close(wakeFd);
 }
 
@@ -105,6 +105,7 @@ void XClipboardOwner::run() {
         if (!pending.empty()) continue;
         fds[0].revents = fds[1].revents = 0;
         if (poll(fds, 2, -1) < 0) continue;
+        if (fds[0].revents & (POLLHUP | POLLERR)) fds[0].fd = -1; // the server is gone: only tasks remain
         if (fds[1].revents) {
             std::uint64_t count = 0;
             [[maybe_unused]] auto got = read(wakeFd, &count, sizeof(count));
