@@ -14,3 +14,8 @@ if(TALVO_SANITIZE)
   target_compile_options(talvo_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(talvo_policy INTERFACE -fsanitize=address,undefined)
 endif()
+
+# mingw-w64 keeps the stack protector's runtime in a library of its own.
+if(MINGW)
+  target_link_libraries(talvo_policy INTERFACE ssp)
+endif()

@@ -10,9 +10,9 @@
 
 #include <dbt.h>
 #include <setupapi.h>
+#include <winternl.h> // NTSTATUS, which the HID headers use
 extern "C" {
-#include <hidpi.h>
-#include <hidsdi.h>
+#include <hidsdi.h> // brings hidusage.h and hidpi.h in the order they need
 }
 
 namespace talvo_native_tools::windows {

@@ -62,6 +62,7 @@ TEST(CodecTest, MalformedInputIsAnError) {
         {8, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F},     // list count that is a lie
         {9, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F},     // map count that is a lie
         {9, 2, 1, 'k', 0, 1, 'k', 0},          // duplicate map key
+        {9, 2, 1, 'b', 0, 1, 'a', 0},          // map keys out of order
         {3, 1, 2, 3},                          // truncated int32
     };
     for (const auto& bytes : cases) EXPECT_THROW(decodeValue(bytes), CodecError) << int(bytes[0]);

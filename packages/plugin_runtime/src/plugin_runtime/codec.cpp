@@ -153,8 +153,11 @@ public:
             EncodableMap map;
             for (std::size_t i = 0; i < n; ++i) {
                 std::string key = text();
+                // Keys in strictly ascending order, as the encoder writes them: one byte form per map, and
+                // no duplicate can hide.
+                if (!map.empty() && !(map.rbegin()->first < key)) throw CodecError("Map keys out of order");
                 EncodableValue item = value(depth + 1);
-                if (!map.emplace(std::move(key), std::move(item)).second) throw CodecError("Duplicate map key");
+                map.emplace_hint(map.end(), std::move(key), std::move(item));
             }
             return EncodableValue(std::move(map));
         }
