@@ -30,6 +30,13 @@ private:
     std::atomic<Clock::rep> until{0};
 };
 
+// One for the process: the two plugins of the library each have a back end, and strokes typed by either
+// must be recognised by the keyboard hooks of both.
+std::shared_ptr<InjectionWindow> sharedInjectionWindow() {
+    static auto window = std::make_shared<InjectionWindow>();
+    return window;
+}
+
 // Hands work from a component's own thread to the platform thread, and drops it once the component stopped:
 // a report read just before stop must not reach a sink that is about to be released.
 class Handover {
@@ -184,7 +191,7 @@ class LinuxBackend : public PlatformBackend, public HidAccess, public AutoPaste 
 public:
     LinuxBackend(TaskPoster post, LinuxBackendRoots roots)
         : post(std::move(post)), roots(roots), devices(roots.hidrawSysfs, roots.deviceRoot),
-          paste(roots.displayName), injection(std::make_shared<InjectionWindow>()) {}
+          paste(roots.displayName), injection(sharedInjectionWindow()) {}
 
     std::string platformVersion() override { return linuxPlatformVersion(); }
     std::unique_ptr<KeyboardHook> createKeyboardHook() override {

@@ -46,10 +46,27 @@ TEST(LinuxPluginLibrary, ExportsBothRegistrationsAndReportsRegisteredKeysOfTheDe
         host.registrar.runPendingTasks();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    XCloseDisplay(keyboard);
     EXPECT_EQ(host.eventValues(channel),
               (std::vector<EncodableValue>{EncodableMap{{"keyCode", 0xA3}, {"status", "down"}},
                                            EncodableMap{{"keyCode", 0xA3}, {"status", "up"}}}));
+
+    // Text we type ourselves never reaches the hotkey stream; the user's keys do.
+    const char* hotkeys = "hotkey_api/events";
+    ASSERT_EQ(host.listen(hotkeys).kind, Envelope::Kind::success);
+    EXPECT_EQ(host.call("desktop_autopaste", "pasteIntoCursor", EncodableMap{{"text", "kk"}}).value,
+              EncodableValue(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    for (auto [code, down] : {std::pair{44, true}, {44, false}}) { // J
+        XTestFakeKeyEvent(keyboard, code, down, CurrentTime);
+        XSync(keyboard, False);
+    }
+    for (int i = 0; i < 300 && host.events[hotkeys].size() < 2; ++i) {
+        host.registrar.runPendingTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XCloseDisplay(keyboard);
+    EXPECT_EQ(host.eventValues(hotkeys), (std::vector<EncodableValue>{EncodableMap{{"key", 0x4A}, {"type", "down"}},
+                                                                      EncodableMap{{"key", 0x4A}, {"type", "up"}}}));
     host.registrar.destroyPlugins();
 }
 
