@@ -1,19 +1,15 @@
 #include "hotkey_api/api/hotkey_api.h"
 
 #include "hotkey_api/api/hotkey_api_platform.h"
+#include "hotkey_api/api/method_channel_hotkey_api.h"
+#include "talvo_native_tools/plugin_host/native_plugin_host.h"
 #include "orvel_utils/utils/error_text.h"
 
 namespace talvo {
 namespace {
 
-// Until the native channel client is installed, nothing sends key events.
-class SilentHotkeyApiPlatform : public HotkeyApiPlatform {
-public:
-    orvel::Subscription streamHotkeyEvents(OnEvent, OnError) override { return orvel::Subscription([] {}); }
-};
-
 std::shared_ptr<HotkeyApiPlatform>& platformSlot() {
-    static std::shared_ptr<HotkeyApiPlatform> platform = std::make_shared<SilentHotkeyApiPlatform>();
+    static std::shared_ptr<HotkeyApiPlatform> platform = std::make_shared<MethodChannelHotkeyApi>(NativePluginHost::instance().messenger());
     return platform;
 }
 

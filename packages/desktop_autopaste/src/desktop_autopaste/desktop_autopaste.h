@@ -1,0 +1,30 @@
+#pragma once
+
+#include "plugin_runtime/binary_messenger.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace talvo {
+
+inline constexpr const char* kDesktopAutopasteChannel = "desktop_autopaste";
+
+// Puts text at the text cursor of the focused application, through the native "desktop_autopaste" channel.
+// Both answer whether the native side carried it out (an absent result counts as false); failures of the
+// channel are thrown.
+class DesktopAutopaste {
+public:
+    // Defaults to the plugin host's messenger.
+    DesktopAutopaste();
+    explicit DesktopAutopaste(plugin_runtime::BinaryMessenger& messenger);
+
+    // Character by character at the cursor (the legacy mode).
+    QCoro::Task<bool> pasteIntoCursor(QString text);
+    // Through the clipboard and a paste key stroke; the previous clipboard text comes back afterwards.
+    QCoro::Task<bool> pasteIntoCursorViaClipboard(QString text);
+
+private:
+    plugin_runtime::BinaryMessenger& messenger;
+};
+
+} // namespace talvo

@@ -1,0 +1,292 @@
+#include "orvel_testing/event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "x11/x_auto_paste.h"
+#include "x11/x_raw_key_listener.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using namespace talvo_native_tools::linux_x11;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kEvdevOffset = 8;
+constexpr int kRightControl = 97, kLeftControl = 29, kKeyK = 37, kCapsLock = 58;
+
+// The test's own connection, standing in for a user at the keyboard.
+class Keyboard {
+public:
+    Keyboard() : display(XOpenDisplay(nullptr)) {}
+    ~Keyboard() {
+        if (display) XCloseDisplay(display);
+    }
+    void key(int evdev, bool down) {
+        XTestFakeKeyEvent(display, evdev + kEvdevOffset, down, CurrentTime);
+        XSync(display, False);
+    }
+    void tap(int evdev) {
+        key(evdev, true);
+        key(evdev, false);
+    }
+    bool capsLock() {
+        XkbStateRec state;
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        return state.locked_mods & LockMask;
+    }
+    Display* display;
+};
+
+template <typename Widget>
+std::unique_ptr<Widget> focusedField() {
+    auto field = std::make_unique<Widget>();
+    field->resize(400, 200);
+    field->show();
+    field->activateWindow();
+    field->setFocus();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(field.get()));
+    EXPECT_TRUE(orvel::testing::runUntil([&] { return field->hasFocus(); }));
+    return field;
+}
+
+// Injection blocks its caller while the focused window (here: in this very process) must keep running its
+// event loop, so the call runs on a thread of its own.
+bool runBlocking(std::function<bool()> call) {
+    auto result = std::async(std::launch::async, std::move(call));
+    EXPECT_TRUE(orvel::testing::runUntil([&] { return result.wait_for(0ms) == std::future_status::ready; }, 20s));
+    orvel::testing::runUntil([] { return false; }, 100ms); // let the last key events arrive
+    return result.get();
+}
+
+
+} // namespace
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!keyboard.display) GTEST_SKIP() << "no X display";
+    }
+    Keyboard keyboard;
+};
+
+TEST_F(X11Test, RawListenerReportsRegisteredStrokesWithWindowsCodesAndSwallowsNothing) {
+    auto field = focusedField<QLineEdit>();
+    std::mutex mutex;
+    std::vector<std::pair<int, bool>> events;
+    XRawKeyListener listener;
+    ASSERT_TRUE(listener.start([&](const RawKeyEvent& e) {
+        std::lock_guard lock(mutex);
+        events.emplace_back(e.virtualKey, e.down);
+    }));
+    keyboard.tap(kRightControl);
+    keyboard.key(kKeyK, true);
+    keyboard.key(kKeyK, false);
+    keyboard.key(kKeyK, false); // a repeated release is not a second "up"
+    auto count = [&] {
+        std::lock_guard lock(mutex);
+        return events.size();
+    };
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return count() >= 4 && field->text() == QStringLiteral("k"); }));
+    orvel::testing::runUntil([] { return false; }, 100ms);
+    listener.stop();
+    EXPECT_EQ(events, (std::vector<std::pair<int, bool>>{{0xA3, true}, {0xA3, false}, {0x4B, true}, {0x4B, false}}));
+    EXPECT_EQ(field->text(), QStringLiteral("k"));
+
+    keyboard.tap(kKeyK);
+    orvel::testing::runUntil([] { return false; }, 100ms);
+    EXPECT_EQ(count(), 4u);
+}
+
+TEST_F(X11Test, TypesTextExactlyIncludingCharactersOutsideTheKeymap) {
+    auto field = focusedField<QLineEdit>();
+    XAutoPaste paste;
+    const std::string utf8 = "Grüße, 世界! a";
+    EXPECT_TRUE(runBlocking([&] { return paste.typeText(utf8); }));
+    EXPECT_EQ(field->text(), QString::fromUtf8(utf8.c_str()));
+}
+
+TEST_F(X11Test, TypingTurnsCapsLockOffAndRestoresIt) {
+    auto field = focusedField<QLineEdit>();
+    keyboard.tap(kCapsLock);
+    ASSERT_TRUE(keyboard.capsLock());
+    XAutoPaste paste;
+    EXPECT_TRUE(runBlocking([&] { return paste.typeText("Mixed Case ü"); }));
+    EXPECT_EQ(field->text(), QStringLiteral("Mixed Case \u00fc"));
+    EXPECT_TRUE(keyboard.capsLock());
+    keyboard.tap(kCapsLock);
+}
+
+TEST_F(X11Test, LineFeedBecomesShiftReturn) {
+    auto field = focusedField<QPlainTextEdit>();
+    XAutoPaste paste;
+    EXPECT_TRUE(runBlocking([&] { return paste.typeText("one\ntwo\r\nthree"); }));
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+}
+
+TEST_F(X11Test, WaitsForAHeldModifierBeforeTyping) {
+    auto field = focusedField<QLineEdit>();
+    XAutoPaste paste;
+    keyboard.key(kLeftControl, true);
+    auto result = std::async(std::launch::async, [&] { return paste.typeText("abc"); });
+    orvel::testing::runUntil([] { return false; }, 300ms);
+    EXPECT_EQ(field->text(), QString()); // nothing typed while Control is down
+    keyboard.key(kLeftControl, false);
+    EXPECT_TRUE(orvel::testing::runUntil([&] { return field->text() == QStringLiteral("abc"); }));
+    EXPECT_TRUE(result.get());
+}
+
+TEST_F(X11Test, RefusesWhileAModifierStaysHeld) {
+    auto field = focusedField<QLineEdit>();
+    XAutoPaste paste;
+    keyboard.key(kLeftControl, true);
+    EXPECT_FALSE(runBlocking([&] { return paste.typeText("abc"); }));
+    keyboard.key(kLeftControl, false);
+    EXPECT_EQ(field->text(), QString());
+}
+
+TEST_F(X11Test, ClipboardPathPastesAndPutsThePreviousTextBack) {
+    auto field = focusedField<QLineEdit>();
+    QApplication::clipboard()->setText(QStringLiteral("previous text"));
+    XAutoPaste paste;
+    const std::string utf8 = "Grüße, 世界! a";
+    EXPECT_TRUE(runBlocking([&] { return paste.pasteViaClipboard(utf8); }));
+    EXPECT_EQ(field->text(), QString::fromUtf8(utf8.c_str()));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("previous text"));
+}
+
+TEST_F(X11Test, EmptyTextIsDoneWithoutTouchingAnything) {
+    auto field = focusedField<QLineEdit>();
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    XAutoPaste paste;
+    EXPECT_TRUE(runBlocking([&] { return paste.typeText("") && paste.pasteViaClipboard(""); }));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+namespace {
+// A program that takes its time: on Ctrl+V it waits before it asks the clipboard for the text.
+class SlowTarget {
+public:
+    explicit SlowTarget(std::chrono::milliseconds delay) : delay(delay) {
+        display = XOpenDisplay(nullptr);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+        XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+        XMapWindow(display, window);
+        XEvent event;
+        do XNextEvent(display, &event);
+        while (event.type != MapNotify);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        thread = std::thread([this] { run(); });
+    }
+    ~SlowTarget() {
+        thread.join();
+        XCloseDisplay(display);
+    }
+    std::atomic<bool> done{false};
+    std::string pasted;
+
+private:
+    void run() {
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        const Atom property = XInternAtom(display, "SLOW_TARGET", False);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!XPending(display)) {
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress && (event.xkey.state & ControlMask) &&
+                XLookupKeysym(&event.xkey, 0) == XK_v) {
+                std::this_thread::sleep_for(delay);
+                XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
+                XFlush(display);
+            } else if (event.type == SelectionNotify && event.xselection.property != None) {
+                Atom type;
+                int format;
+                unsigned long count, after;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                                   &after, &data);
+                pasted.assign(reinterpret_cast<char*>(data), count);
+                XFree(data);
+                done = true;
+                return;
+            }
+        }
+    }
+    std::chrono::milliseconds delay;
+    Display* display;
+    Window window;
+    std::thread thread;
+};
+} // namespace
+
+TEST_F(X11Test, SlowTargetStillGetsTheNewTextAndThePreviousTextComesBackAfterwards) {
+    QApplication::clipboard()->setText(QStringLiteral("previous text"));
+    orvel::testing::drainEvents();
+    // The owner must outlive the check: X keeps no clipboard contents of its own.
+    XAutoPaste paste;
+    {
+        // Restoring the old text before this target asks would paste the old text.
+        SlowTarget target(400ms);
+        EXPECT_TRUE(runBlocking([&] { return paste.pasteViaClipboard("dictated text"); }));
+        EXPECT_TRUE(orvel::testing::runUntil([&] { return target.done.load(); }));
+        EXPECT_EQ(target.pasted, "dictated text");
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("previous text"));
+}
+
+TEST_F(X11Test, ARequestorThatVanishesBeforeTheAnswerDoesNotEndTheProcess) {
+    auto field = focusedField<QLineEdit>();
+    QApplication::clipboard()->setText(QStringLiteral("previous text"));
+    XAutoPaste paste;
+    ASSERT_TRUE(runBlocking([&] { return paste.pasteViaClipboard("first"); }));
+    // Our owner holds "previous text" now. Ask for it and destroy the window before the answer lands.
+    Display* display = keyboard.display;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, "UTF8_STRING", False),
+                      XInternAtom(display, "VANISHING", False), window, CurrentTime);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    orvel::testing::runUntil([] { return false; }, 200ms);
+    // Still alive and still serving.
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("previous text"));
+    EXPECT_TRUE(runBlocking([&] { return paste.pasteViaClipboard(" second"); }));
+    EXPECT_EQ(field->text(), QStringLiteral("first second"));
+}
+
+TEST(X11Unavailable, NoServerMeansFalseAndNoEventsNeverACrash) {
+    XAutoPaste paste(":987");
+    EXPECT_FALSE(paste.typeText("abc"));
+    EXPECT_FALSE(paste.pasteViaClipboard("abc"));
+    XRawKeyListener listener(":987");
+    EXPECT_FALSE(listener.start([](const RawKeyEvent&) {}));
+}
+
+TEST(Utf8Decoding, StopsAtNulAndReplacesInvalidBytes) {
+    EXPECT_EQ(decodeUtf8("a\xC3\xBC\xE4\xB8\x96"), U"a\u00fc\u4e16");
+    EXPECT_EQ(decodeUtf8(std::string_view("ab\0cd", 5)), U"ab");
+    EXPECT_EQ(decodeUtf8("a\xFF" "b"), U"a\uFFFDb");
+    EXPECT_EQ(decodeUtf8("\xF0\x9F\x98\x80"), U"\U0001F600");
+}
