@@ -15,6 +15,12 @@ talvo_track_children() {
 }
 
 talvo_stop_services() {
+    talvo_stop_services_keep_tmp
+    [ -n "${TALVO_TMP:-}" ] && rm -rf "$TALVO_TMP"
+}
+
+# Stops every process started so far, leaving the temporary directory in place.
+talvo_stop_services_keep_tmp() {
     local i pid
     for ((i = ${#TALVO_PIDS[@]} - 1; i >= 0; i--)); do
         pid="${TALVO_PIDS[$i]}"
@@ -25,7 +31,6 @@ talvo_stop_services() {
         fi
     done
     TALVO_PIDS=()
-    [ -n "${TALVO_TMP:-}" ] && rm -rf "$TALVO_TMP"
 }
 
 # talvo_wait_for <seconds> <command...>: polls until the command succeeds.
