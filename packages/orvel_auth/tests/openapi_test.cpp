@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include "orvel_testing/memory_key_value_store.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -17,22 +19,7 @@ const QByteArray userJson =
     R"({"id":"u1","email":"a@b.c","emailVerified":true,"name":"Ann","image":null,"createdAt":"2026-01-01T00:00:00.000Z","updatedAt":"2026-01-02T00:00:00Z"})";
 const QByteArray signInJson = R"({"session_id":"s1","token":"tok-1","expires_at":"2030-01-01T00:00:00.000Z","user":)" + userJson + "}";
 
-// A controller whose start-up read has finished, with the session given (or none) held.
-class MemoryStore : public KeyValueStore {
-public:
-    QCoro::Task<std::optional<QString>> getString(QString key) override {
-        co_return values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
-    }
-    QCoro::Task<> setString(QString key, QString value) override {
-        values.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<> removeValue(QString key) override {
-        values.remove(key);
-        co_return;
-    }
-    QHash<QString, QString> values;
-};
+using MemoryStore = orvel::testing::MemoryKeyValueStore;
 } // namespace
 
 // The session store here is an in-memory one: these tests are about the client, not the keyring

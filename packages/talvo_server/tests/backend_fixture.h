@@ -7,26 +7,14 @@
 
 #include <QHash>
 
+#include "orvel_testing/memory_key_value_store.h"
+
 #include <gtest/gtest.h>
 
 namespace talvo::testing {
 
-// Keeps the session in memory: these tests are about the wire, the keyring has its own tests.
-class MemoryStore : public orvel::KeyValueStore {
-public:
-    QCoro::Task<std::optional<QString>> getString(QString key) override {
-        co_return values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
-    }
-    QCoro::Task<> setString(QString key, QString value) override {
-        values.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<> removeValue(QString key) override {
-        values.remove(key);
-        co_return;
-    }
-    QHash<QString, QString> values;
-};
+// The session stays in memory: these tests are about the wire, the keyring has its own tests.
+using MemoryStore = orvel::testing::MemoryKeyValueStore;
 
 inline orvel::AuthSession validSession(QString token = QStringLiteral("tok-1")) {
     return {QStringLiteral("sid"), std::move(token), QDateTime::currentDateTimeUtc().addDays(1)};
