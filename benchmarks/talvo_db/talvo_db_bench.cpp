@@ -93,8 +93,10 @@ void BM_OpenNewDatabase(benchmark::State& state) {
     }
 }
 
-// Manual time: from the completed insert to the refreshed list in the listener.
-void BM_WatchedRefreshAfterInsert(benchmark::State& state) {
+// Inserts one row per iteration into a watched history of state.range(0) rows and waits for the
+// listener's refreshed list. With `refreshOnly`, the manual time runs from the completed insert to the
+// refreshed list; otherwise the whole insert-plus-refresh is timed.
+void insertIntoWatchedHistory(benchmark::State& state, bool refreshOnly) {
     History history(static_cast<int>(state.range(0)));
     auto db = AppDatabase::create(DbUtils::openSqliteDatabaseAt(history.path));
     qsizetype seen = -1;
@@ -108,24 +110,15 @@ void BM_WatchedRefreshAfterInsert(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         waitUntil([&] { return seen == expected; });
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        if (refreshOnly) {
+            state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        }
     }
 }
 
-void BM_InsertAndWatchedRefresh(benchmark::State& state) {
-    History history(static_cast<int>(state.range(0)));
-    auto db = AppDatabase::create(DbUtils::openSqliteDatabaseAt(history.path));
-    qsizetype seen = -1;
-    auto subscription = db->recordingsDao()->streamRecordings(history.session).listen(
-        [&seen](const QList<Recording>& list) { seen = list.size(); });
-    waitUntil([&] { return seen == state.range(0); });
-    int i = 0;
-    for (auto _ : state) {
-        const qsizetype expected = seen + 1;
-        wait(db->recordingsDao()->insertRecording(row(history.session, kHistory + i++)));
-        waitUntil([&] { return seen == expected; });
-    }
-}
+void BM_WatchedRefreshAfterInsert(benchmark::State& state) { insertIntoWatchedHistory(state, true); }
+
+void BM_InsertAndWatchedRefresh(benchmark::State& state) { insertIntoWatchedHistory(state, false); }
 
 // Reference: the same rows read with the C API into plain values, without records or the UI loop.
 void BM_RawSelectReference(benchmark::State& state) {
