@@ -1,0 +1,62 @@
+#pragma once
+
+#include "orvel_utils/bloc/bloc_provider.h"
+#include "orvel_utils/data_subject/data_subject.h"
+#include "orvel_utils/data_subject/subscription.h"
+#include "talvo_db/app/app_database.h"
+#include "talvo_db/app_settings/app_settings_bloc.h"
+#include "talvo_db/models/data/recording.h"
+#include "talvo_db/recording_file_store/recording_file_store.h"
+#include "talvo_native_tools/audio_recorder/audio_models.h"
+#include "talvo_server/talvo_backend_bloc.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace talvo {
+
+class DictationRecordingController;
+class HistoryScrollController;
+
+// The front of dictation for the signed-in application: start and stop requests from the hotkey, the
+// dictation device and the record button, the input devices and the chosen one, and the history list's
+// scroll position.
+class DictationBloc : public orvel::BlocBase, public std::enable_shared_from_this<DictationBloc> {
+public:
+    static std::shared_ptr<DictationBloc> create(std::shared_ptr<AppDatabase> database, AppSession appSession,
+                                                 std::shared_ptr<AppSettingsBloc> appSettingsBloc,
+                                                 std::shared_ptr<TalvoBackendBloc> backendBloc,
+                                                 std::shared_ptr<RecordingFileStore> recordingFileStore);
+
+    QCoro::Task<> startRecording();
+    QCoro::Task<> stopRecording(bool isKeyUpEvent = false);
+    QCoro::Task<> reloadInputDevices();
+
+    // The chosen device when it is in the loaded list; absent means the system's default input.
+    std::optional<InputDevice> selectedInputDevice() const;
+    // Whether a take is being recorded right now (the capture's recording flag).
+    bool recordingActive() const;
+
+    const AppSession& appSession() const;
+    const std::shared_ptr<AppDatabase>& database() const;
+    const std::shared_ptr<RecordingFileStore>& recordingFileStore() const;
+    const std::shared_ptr<DictationRecordingController>& controller() const;
+    HistoryScrollController& historyScrollController();
+    orvel::DataSubject<QList<InputDevice>>& inputDevices();
+    orvel::DataSubject<std::optional<QString>>& selectedInputDeviceId();
+
+    static std::shared_ptr<DictationBloc> of(const QWidget* context) {
+        return orvel::BlocProvider::of<DictationBloc>(context);
+    }
+
+private:
+    DictationBloc() = default;
+    struct Members;
+    std::shared_ptr<Members> m_;
+};
+
+} // namespace talvo
