@@ -10,8 +10,11 @@
 #include "talvo_db/utils/db_utils.h"
 
 #include <QProcess>
-#include <QTcpServer>
 #include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace talvo::testing {
 
@@ -157,5 +160,51 @@ QString readXClipboard() {
 }
 
 std::vector<std::string> pasteLog() { return fakeLog(); }
+
+LogCapture::LogCapture() {
+    file_.open();
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    ::dup2(file_.handle(), STDOUT_FILENO);
+}
+
+LogCapture::~LogCapture() {
+    std::fflush(stdout);
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+}
+
+QStringList LogCapture::lines() const {
+    std::fflush(stdout);
+    QFile file(file_.fileName());
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+HeldServer::HeldServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            waiting_.emplace_back(socket);
+        }
+    });
+}
+
+QString HeldServer::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+int HeldServer::requestsWaiting() const {
+    return static_cast<int>(std::count_if(waiting_.begin(), waiting_.end(), [](const auto& s) { return s && s->bytesAvailable() > 0; }));
+}
+
+void HeldServer::refuseAll() {
+    for (const auto& socket : waiting_) {
+        if (socket) {
+            socket->readAll();
+            socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    }
+    waiting_.clear();
+}
 
 } // namespace talvo::testing

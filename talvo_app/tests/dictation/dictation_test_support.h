@@ -9,7 +9,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,35 @@ struct SpokenPhrase {
 };
 const SpokenPhrase& longPhrase();
 const SpokenPhrase& shortPhrase();
+
+// The log lines written to standard output while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    QStringList lines() const;
+
+private:
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+// A server that takes transcription requests and answers none of them until told to refuse them all, to
+// hold a take in `converting` for as long as a test needs.
+class HeldServer {
+public:
+    HeldServer();
+    QString url() const;
+    int requestsWaiting() const;
+    // Answers every waiting request with 503.
+    void refuseAll();
+
+private:
+    QTcpServer server_;
+    std::vector<QPointer<QTcpSocket>> waiting_;
+};
 
 // What a program that is not ours reads from the X clipboard (the test's event loop keeps serving it).
 QString readXClipboard();
