@@ -9,7 +9,10 @@
 #include "talvo_db/app/dao/app_sessions_dao.h"
 #include "talvo_db/utils/db_utils.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -185,26 +188,52 @@ HeldServer::HeldServer() {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            waiting_.emplace_back(socket);
+            auto request = std::make_shared<Request>(Request{socket, {}});
+            requests_.push_back(request);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [request] {
+                request->received += request->socket->readAll();
+            });
         }
     });
 }
 
+bool HeldServer::Request::complete() const {
+    const auto headerEnd = received.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        return false;
+    }
+    static const QRegularExpression length(QStringLiteral("content-length:\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto match = length.match(QString::fromLatin1(received.left(headerEnd)));
+    return match.hasMatch() && received.size() >= headerEnd + 4 + match.captured(1).toLongLong();
+}
+
 QString HeldServer::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
-int HeldServer::requestsWaiting() const {
-    return static_cast<int>(std::count_if(waiting_.begin(), waiting_.end(), [](const auto& s) { return s && s->bytesAvailable() > 0; }));
+int HeldServer::requestsArrived() const {
+    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [](const auto& r) { return r->complete(); }));
+}
+
+void HeldServer::transcribe(int request, const QString& text) {
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("generated_text"), text},
+                                                      {QStringLiteral("model"), QStringLiteral("held-model")}})
+                                .toJson(QJsonDocument::Compact);
+    answer(request, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 
 void HeldServer::refuseAll() {
-    for (const auto& socket : waiting_) {
-        if (socket) {
-            socket->readAll();
-            socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
-        }
+    for (int i = 0; i < requestsArrived(); ++i) {
+        answer(i, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     }
-    waiting_.clear();
+}
+
+void HeldServer::answer(int request, const QByteArray& response) {
+    QPointer<QTcpSocket>& socket = requests_.at(static_cast<size_t>(request))->socket;
+    if (socket) {
+        socket->write(response);
+        socket->disconnectFromHost();
+        socket.clear();
+    }
 }
 
 } // namespace talvo::testing

@@ -102,19 +102,29 @@ private:
     int saved_ = -1;
 };
 
-// A server that takes transcription requests and answers none of them until told to refuse them all, to
-// hold a take in `converting` for as long as a test needs.
+// A server that holds every transcription request until the test answers it, to keep takes in
+// `converting` for as long as a test needs and to answer them in any order.
 class HeldServer {
 public:
     HeldServer();
     QString url() const;
-    int requestsWaiting() const;
-    // Answers every waiting request with 503.
+    // Requests received in full, in order of arrival (answered ones included).
+    int requestsArrived() const;
+    // Answers the request with 200 and a transcript.
+    void transcribe(int request, const QString& text);
+    // Answers every unanswered request with 503.
     void refuseAll();
 
 private:
+    void answer(int request, const QByteArray& response);
+
+    struct Request {
+        QPointer<QTcpSocket> socket;
+        QByteArray received;
+        bool complete() const;
+    };
     QTcpServer server_;
-    std::vector<QPointer<QTcpSocket>> waiting_;
+    std::vector<std::shared_ptr<Request>> requests_;
 };
 
 // What a program that is not ours reads from the X clipboard (the test's event loop keeps serving it).
