@@ -121,10 +121,10 @@ void DictationTest::changeSettings(const AppSettingsChanges& changes) {
     orvel::testing::drainEvents();
 }
 
-void DictationTest::startTake() {
+void DictationTest::startTake(const QString& source) {
     await(bloc->startRecording());
     ASSERT_TRUE(bloc->recordingActive());
-    ASSERT_TRUE(waitForSourceOutput(QStringLiteral("pipemic")));
+    ASSERT_TRUE(waitForSourceOutput(source)) << "no stream from " << source.toStdString();
 }
 
 void DictationTest::speak(const QByteArray& pcm, int speedup) {

@@ -57,8 +57,8 @@ protected:
     DictationRecordingStatus status() { return controller().recordingStatus().value(); }
     bool tooShort() { return dynamic_cast<const RecordingTooShortTranscribeError*>(controller().transcribeError().value().get()); }
 
-    // Starts a take through the bloc and waits until the pipe microphone's stream is open.
-    void startTake();
+    // Starts a take through the bloc and waits until the stream from the source (by name) is open.
+    void startTake(const QString& source = QStringLiteral("pipemic"));
     // Feeds the PCM through the pipe microphone at `speedup` times real time and waits until all is captured.
     void speak(const QByteArray& pcm, int speedup = 8);
     // Lets `ms` pass on the take's clock, then releases as the hotkey or the home button does.
