@@ -94,8 +94,11 @@ int main(int argc, char** argv) {
     auto settings = AppSettingsBloc::create(std::make_shared<orvel::testing::MemoryKeyValueStore>());
     auto files = std::make_shared<RecordingFileStore>(orvel::getCommonFileStore({.basePath = dir.path()}));
     TimingPasteChannel paste;
+    // The takes are fed faster than real time; the length rules see the take's spoken length instead.
+    auto takeClock = std::make_shared<nanoseconds>(0);
     auto bloc = DictationBloc::create(database, session, settings, backend, files,
-                                      DictationRecordingEnvironment{.pasteMessenger = &paste});
+                                      DictationRecordingEnvironment{.clock = [takeClock] { return *takeClock; },
+                                                                    .pasteMessenger = &paste});
     auto& capture = bloc->controller()->dictationController()->recorder()->capture();
 
     std::printf("take   run  release->paste  server  client-side (target < 60 ms, 50 ms of it the prescribed wait)\n");
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
             feeder.start();
             runUntil([&] { return capture.capturedSamples() >= static_cast<std::uint64_t>(bytes / 2); }, minutes(2));
 
+            *takeClock += std::chrono::seconds(seconds);
             paste.requestedAt.reset();
             const qint64 logOffset = logSize(serverLog);
             const auto released = steady_clock::now();

@@ -25,7 +25,13 @@ class DictationTake : public DictationTest {};
 TEST_F(DictationTake, SpokenTakeIsPastedAtTheCursorAndStored) {
     makeBloc();
     startTake();
+    EXPECT_EQ(controller().amplitudeHistory().value(), std::nullopt);
     speak(longPhrase().pcm);
+    // The level display: one value from 0 to 1 per 75 ms sample, loud while speech comes in.
+    ASSERT_TRUE(runUntil([&] { return controller().amplitudeHistory().value().value_or(QList<double>{}).size() >= 3; }));
+    const QList<double> levels = *controller().amplitudeHistory().value();
+    EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0.3);
+    EXPECT_TRUE(std::all_of(levels.begin(), levels.end(), [](double v) { return v >= 0.0 && v <= 1.0; }));
     releaseAfter(seconds(4));
 
     EXPECT_EQ(pasteLog(), std::vector<std::string>{"paste " + longPhrase().transcript.toStdString()});
