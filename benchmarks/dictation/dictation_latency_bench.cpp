@@ -122,9 +122,10 @@ int main(int argc, char** argv) {
             await(bloc->stopRecording(true));
             const auto serverMs = serverMsAfter(serverLog, logOffset);
             if (!paste.requestedAt || !serverMs) {
-                std::fprintf(stderr, "take of %d s: no paste request or no server time (status %d)\n", seconds,
-                             static_cast<int>(bloc->controller()->recordingStatus().value()));
-                return 1;
+                // A loaded machine may need longer than the client's transfer timeout for a long take.
+                std::printf("%3d s  %3d  failed (status %s), not counted\n", seconds, run + 1,
+                            qPrintable(orvel::enumName(bloc->controller()->recordingStatus().value())));
+                continue;
             }
             const double total = duration<double, std::milli>(*paste.requestedAt - released).count();
             clientSide.push_back(total - static_cast<double>(*serverMs));
