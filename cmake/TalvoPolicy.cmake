@@ -15,6 +15,21 @@ if(TALVO_SANITIZE)
   target_link_options(talvo_policy INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(TALVO_TSAN)
+  target_compile_options(talvo_policy INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(talvo_policy INTERFACE -fsanitize=thread)
+endif()
+
+# Every target of the fuzz build carries the coverage instrumentation and the sanitizers, so a fuzzer that
+# links a package library explores that library's branches; only the fuzzers link libFuzzer's main.
+# clang 14 cannot emit the function-type checks of UBSan for coroutines ("Cannot represent a difference
+# across sections"), so that one check is left out.
+if(TALVO_FUZZ)
+  target_compile_options(talvo_policy INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+    -fno-omit-frame-pointer)
+  target_link_options(talvo_policy INTERFACE -fsanitize=address,undefined)
+endif()
+
 # mingw-w64 keeps the stack protector's runtime in a library of its own.
 if(MINGW)
   target_link_libraries(talvo_policy INTERFACE ssp)

@@ -57,6 +57,8 @@ talvo_start_services() {
         . "$f"
     done
     for svc in "${TALVO_SERVICES[@]}"; do
+        # A run that needs fewer services (scripts/test --tsan) names the ones to leave out.
+        case " ${TALVO_SKIP_SERVICES:-} " in *" $svc "*) continue ;; esac
         "talvo_start_$svc" || { talvo_log "could not start $svc"; return 1; }
     done
 }
