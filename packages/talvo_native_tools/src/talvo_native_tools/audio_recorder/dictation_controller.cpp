@@ -9,12 +9,13 @@
 
 namespace talvo {
 
-std::shared_ptr<DictationController> DictationController::create(std::shared_ptr<TalvoAudioRecorder> recorder) {
-    return std::shared_ptr<DictationController>(new DictationController(std::move(recorder)));
+std::shared_ptr<DictationController> DictationController::create(std::shared_ptr<TalvoAudioRecorder> recorder,
+                                                                MonotonicClock clock) {
+    return std::shared_ptr<DictationController>(new DictationController(std::move(recorder), std::move(clock)));
 }
 
-DictationController::DictationController(std::shared_ptr<TalvoAudioRecorder> recorder)
-    : recorder_(std::move(recorder)) {}
+DictationController::DictationController(std::shared_ptr<TalvoAudioRecorder> recorder, MonotonicClock clock)
+    : recorder_(std::move(recorder)), stopwatch_(std::move(clock)) {}
 
 QCoro::Task<> DictationController::startRecording(QString path, AudioEncoder encoder,
                                                   std::optional<InputDevice> device) {

@@ -18,7 +18,9 @@ namespace talvo {
 // The recording flag, the stopwatch of the running take and access to the finished file.
 class DictationController : public std::enable_shared_from_this<DictationController> {
 public:
-    static std::shared_ptr<DictationController> create(std::shared_ptr<TalvoAudioRecorder> recorder);
+    // The stopwatch runs on `clock` (the steady clock unless a test brings its own).
+    static std::shared_ptr<DictationController> create(std::shared_ptr<TalvoAudioRecorder> recorder,
+                                                       MonotonicClock clock = systemMonotonicClock());
 
     QCoro::Task<> startRecording(QString path, AudioEncoder encoder, std::optional<InputDevice> device);
     QCoro::Task<std::optional<QString>> stopRecording();
@@ -32,7 +34,7 @@ public:
     orvel::DataSubject<bool>& recordingActive() { return recordingActive_; }
 
 private:
-    explicit DictationController(std::shared_ptr<TalvoAudioRecorder> recorder);
+    DictationController(std::shared_ptr<TalvoAudioRecorder> recorder, MonotonicClock clock);
 
     std::shared_ptr<TalvoAudioRecorder> recorder_;
     Stopwatch stopwatch_;

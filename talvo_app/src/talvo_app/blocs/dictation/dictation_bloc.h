@@ -3,6 +3,8 @@
 #include "orvel_utils/bloc/bloc_provider.h"
 #include "orvel_utils/data_subject/data_subject.h"
 #include "orvel_utils/data_subject/subscription.h"
+#include "talvo_app/blocs/dictation/dictation_recording_controller.h"
+#include "talvo_app/blocs/dictation/history_scroll_controller.h"
 #include "talvo_db/app/app_database.h"
 #include "talvo_db/app_settings/app_settings_bloc.h"
 #include "talvo_db/models/data/recording.h"
@@ -19,9 +21,6 @@
 
 namespace talvo {
 
-class DictationRecordingController;
-class HistoryScrollController;
-
 // The front of dictation for the signed-in application: start and stop requests from the hotkey, the
 // dictation device and the record button, the input devices and the chosen one, and the history list's
 // scroll position.
@@ -31,6 +30,12 @@ public:
                                                  std::shared_ptr<AppSettingsBloc> appSettingsBloc,
                                                  std::shared_ptr<TalvoBackendBloc> backendBloc,
                                                  std::shared_ptr<RecordingFileStore> recordingFileStore);
+    // The same with the machine's clock and paste channel chosen by the caller (tests).
+    static std::shared_ptr<DictationBloc> create(std::shared_ptr<AppDatabase> database, AppSession appSession,
+                                                 std::shared_ptr<AppSettingsBloc> appSettingsBloc,
+                                                 std::shared_ptr<TalvoBackendBloc> backendBloc,
+                                                 std::shared_ptr<RecordingFileStore> recordingFileStore,
+                                                 DictationRecordingEnvironment environment);
 
     QCoro::Task<> startRecording();
     QCoro::Task<> stopRecording(bool isKeyUpEvent = false);

@@ -1,0 +1,106 @@
+#include "talvo_app/blocs/dictation/dictation_bloc.h"
+
+#include "orvel_utils/async/fire_and_forget.h"
+#include "orvel_utils/utils/log.h"
+
+namespace talvo {
+
+struct DictationBloc::Members {
+    explicit Members(AppSession session) : appSession(std::move(session)) {}
+    AppSession appSession;
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<AppSettingsBloc> appSettingsBloc;
+    std::shared_ptr<RecordingFileStore> recordingFileStore;
+    std::shared_ptr<TalvoBackendBloc> backendBloc;
+    HistoryScrollController historyScrollController;
+    std::shared_ptr<DictationRecordingController> controller;
+    orvel::DataSubject<QList<InputDevice>> inputDevices{QList<InputDevice>{}};
+    orvel::DataSubject<std::optional<QString>> selectedInputDeviceId{std::nullopt};
+    orvel::Subscription settingsSubscription;
+};
+
+std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase> database, AppSession appSession,
+                                                     std::shared_ptr<AppSettingsBloc> appSettingsBloc,
+                                                     std::shared_ptr<TalvoBackendBloc> backendBloc,
+                                                     std::shared_ptr<RecordingFileStore> recordingFileStore) {
+    return create(std::move(database), std::move(appSession), std::move(appSettingsBloc), std::move(backendBloc),
+                  std::move(recordingFileStore), DictationRecordingEnvironment{});
+}
+
+std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase> database, AppSession appSession,
+                                                     std::shared_ptr<AppSettingsBloc> appSettingsBloc,
+                                                     std::shared_ptr<TalvoBackendBloc> backendBloc,
+                                                     std::shared_ptr<RecordingFileStore> recordingFileStore,
+                                                     DictationRecordingEnvironment environment) {
+    std::shared_ptr<DictationBloc> bloc(new DictationBloc());
+    auto m = std::make_shared<Members>(std::move(appSession));
+    m->database = std::move(database);
+    m->appSettingsBloc = std::move(appSettingsBloc);
+    m->recordingFileStore = std::move(recordingFileStore);
+    m->backendBloc = std::move(backendBloc);
+    m->controller = DictationRecordingController::create(m->database, m->appSession, m->appSettingsBloc, m->backendBloc,
+                                                         m->recordingFileStore, std::move(environment));
+    bloc->m_ = m;
+    std::weak_ptr<DictationBloc> weak = bloc;
+    m->settingsSubscription = m->appSettingsBloc->appSettings().listen([weak](const std::optional<AppSettings>& settings) {
+        auto self = weak.lock();
+        if (!self || !settings) {
+            return;
+        }
+        self->m_->selectedInputDeviceId.add(settings->inputDeviceId);
+        self->m_->controller->preWarmAudioInput(self->selectedInputDevice());
+    });
+    orvel::fireAndForget(bloc->reloadInputDevices());
+    return bloc;
+}
+
+QCoro::Task<> DictationBloc::startRecording() {
+    auto self = shared_from_this();
+    if (recordingActive()) {
+        orvel::logLine(QStringLiteral("Recording already in progress, cannot start a new one"));
+        co_return;
+    }
+    const RecordingId id = RecordingId::generate();
+    auto start = m_->controller->startRecording(id, selectedInputDevice());
+    co_await std::move(start);
+}
+
+QCoro::Task<> DictationBloc::stopRecording(bool isKeyUpEvent) {
+    auto self = shared_from_this();
+    auto stop = m_->controller->stopRecording(isKeyUpEvent);
+    co_await std::move(stop);
+    m_->historyScrollController.scrollToNewest();
+}
+
+QCoro::Task<> DictationBloc::reloadInputDevices() {
+    auto self = shared_from_this();
+    auto list = m_->controller->dictationController()->recorder()->listInputDevices();
+    QList<InputDevice> devices = co_await std::move(list);
+    m_->inputDevices.add(std::move(devices));
+}
+
+std::optional<InputDevice> DictationBloc::selectedInputDevice() const {
+    const auto& id = m_->selectedInputDeviceId.value();
+    const auto& devices = m_->inputDevices.value();
+    if (!id || devices.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const auto& device : devices) {
+        if (device.id == *id) {
+            return device;
+        }
+    }
+    return std::nullopt;
+}
+
+bool DictationBloc::recordingActive() const { return m_->controller->dictationController()->recordingActive().value(); }
+
+const AppSession& DictationBloc::appSession() const { return m_->appSession; }
+const std::shared_ptr<AppDatabase>& DictationBloc::database() const { return m_->database; }
+const std::shared_ptr<RecordingFileStore>& DictationBloc::recordingFileStore() const { return m_->recordingFileStore; }
+const std::shared_ptr<DictationRecordingController>& DictationBloc::controller() const { return m_->controller; }
+HistoryScrollController& DictationBloc::historyScrollController() { return m_->historyScrollController; }
+orvel::DataSubject<QList<InputDevice>>& DictationBloc::inputDevices() { return m_->inputDevices; }
+orvel::DataSubject<std::optional<QString>>& DictationBloc::selectedInputDeviceId() { return m_->selectedInputDeviceId; }
+
+} // namespace talvo

@@ -1,0 +1,319 @@
+#include "talvo_app/blocs/dictation/dictation_recording_controller.h"
+
+#include "desktop_autopaste/desktop_autopaste.h"
+#include "orvel_components/base/toasts/toast_builder.h"
+#include "orvel_utils/async/fire_and_forget.h"
+#include "orvel_utils/utils/error_text.h"
+#include "orvel_utils/utils/log.h"
+#include "talvo_db/app/dao/recordings_dao.h"
+#include "talvo_native_tools/plugin_host/native_plugin_host.h"
+
+#include <QClipboard>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace talvo {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Qt's default coarse timers may end a 50 ms wait after 45 ms.
+QCoro::Task<> waitPrecisely(milliseconds duration) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await qCoro(timer).waitForTimeout();
+}
+
+QString elapsedMs(const QElapsedTimer& timer) { return QString::number(timer.elapsed()); }
+
+// Started and not awaited; the channel's failure, raised at once or reported later, ends here. A reply of
+// false means the native side could not put the text at the cursor either, so it is a failure too.
+QCoro::Task<> pasteThroughChannel(plugin_runtime::BinaryMessenger* messenger, bool typing, QString text) {
+    QString failure;
+    try {
+        DesktopAutopaste autopaste(*messenger);
+        auto paste = typing ? autopaste.pasteIntoCursor(text) : autopaste.pasteIntoCursorViaClipboard(text);
+        if (!co_await std::move(paste)) {
+            failure = orvel::errorText(orvel::Exception(QStringLiteral("The text could not be pasted at the cursor")));
+        }
+    } catch (...) {
+        failure = orvel::errorText(std::current_exception());
+    }
+    if (!failure.isEmpty()) {
+        orvel::logLine(QStringLiteral("Error pasting text: ") + failure);
+        orvel::ToastBuilder::showAutoCloseToast(QStringLiteral("Error pasting text"),
+                                                {.subtitle = failure, .type = orvel::ToastType::error});
+    }
+}
+
+} // namespace
+
+std::shared_ptr<DictationRecordingController> DictationRecordingController::create(
+    std::shared_ptr<AppDatabase> database, AppSession appSession, std::shared_ptr<AppSettingsBloc> appSettingsBloc,
+    std::shared_ptr<TalvoBackendBloc> backendBloc, std::shared_ptr<RecordingFileStore> recordingFileStore,
+    DictationRecordingEnvironment environment) {
+    std::shared_ptr<DictationRecordingController> controller(
+        new DictationRecordingController(std::move(database), std::move(appSession), std::move(appSettingsBloc),
+                                         std::move(backendBloc), std::move(recordingFileStore), std::move(environment)));
+    orvel::fireAndForget(controller->recordingFileStore_->createDirectory());
+    return controller;
+}
+
+DictationRecordingController::DictationRecordingController(std::shared_ptr<AppDatabase> database, AppSession appSession,
+                                                           std::shared_ptr<AppSettingsBloc> appSettingsBloc,
+                                                           std::shared_ptr<TalvoBackendBloc> backendBloc,
+                                                           std::shared_ptr<RecordingFileStore> recordingFileStore,
+                                                           DictationRecordingEnvironment environment)
+    : appSession_(std::move(appSession)), database_(std::move(database)), recordingFileStore_(std::move(recordingFileStore)),
+      backendBloc_(std::move(backendBloc)), appSettingsBloc_(std::move(appSettingsBloc)),
+      environment_(std::move(environment)),
+      dictationController_(DictationController::create(TalvoAudioRecorder::create(), environment_.clock)),
+      pasteOrder_([this](const QString& text) { autoPasteText(text); }) {
+    if (!environment_.pasteMessenger) {
+        environment_.pasteMessenger = &NativePluginHost::instance().messenger();
+    }
+}
+
+void DictationRecordingController::preWarmAudioInput(std::optional<InputDevice> device) {
+    if (device) {
+        orvel::fireAndForget(dictationController_->recorder()->preWarm(std::move(device)));
+    }
+}
+
+void DictationRecordingController::clearValues() {
+    currentRecordingId_.reset();
+    recordingStatus_.add(DictationRecordingStatus::initial);
+    dictationController_->clear();
+}
+
+void DictationRecordingController::publishStatus(std::uint64_t take, DictationRecordingStatus status) {
+    if (take == latestTake_) {
+        recordingStatus_.add(status);
+    }
+}
+
+QCoro::Task<> DictationRecordingController::startRecording(RecordingId recordingId, std::optional<InputDevice> device) {
+    auto self = shared_from_this();
+    if (startBlocked_) {
+        orvel::logLine(QStringLiteral("Start recording is blocked"));
+        co_return;
+    }
+    if (dictationController_->recordingActive().value()) {
+        orvel::logLine(QStringLiteral("Already recording, cannot start a new recording"));
+        co_return;
+    }
+    startBlocked_ = true;
+    const std::uint64_t take = ++latestTake_;
+    try {
+        amplitudeHistory_.add(std::nullopt);
+        transcribeError_.add(nullptr);
+        cancelAmplitudeSubscription();
+        currentRecordingId_ = recordingId;
+        publishStatus(take, DictationRecordingStatus::initial);
+        const RecordingFileReference reference{recordingId, RecordingFileType::flac};
+        auto pathTask = recordingFileStore_->getRecordingPath(reference);
+        const QString path = co_await std::move(pathTask);
+        auto startTask = dictationController_->startRecording(path, AudioEncoder::flac, std::move(device));
+        co_await std::move(startTask);
+        publishStatus(take, DictationRecordingStatus::recording);
+        listenToAmplitude();
+    } catch (...) {
+        const QString failure = orvel::errorText(std::current_exception());
+        orvel::ToastBuilder::showSimpleToast(QStringLiteral("Error starting recording"), failure);
+        orvel::logLine(QStringLiteral("Error starting recording: ") + failure);
+        dictationController_->resetRecorder();
+        currentRecordingId_.reset();
+        startBlocked_ = false;
+        stopBlocked_ = false;
+        cancelAmplitudeSubscription();
+    }
+}
+
+void DictationRecordingController::listenToAmplitude() {
+    // One list per take, growing by one value per sample; the calculator smooths over the take.
+    auto calculator = std::make_shared<AmplitudeCalculator>();
+    auto levels = std::make_shared<QList<double>>();
+    amplitudeStream_ = dictationController_->recorder()->streamAmplitude(amplitudeInterval);
+    std::weak_ptr<DictationRecordingController> weak = weak_from_this();
+    amplitudeSubscription_ = amplitudeStream_->listen([weak, calculator, levels](const Amplitude& amplitude) {
+        if (auto self = weak.lock()) {
+            levels->append(calculator->addValue(amplitude.current));
+            self->amplitudeHistory_.add(*levels);
+        }
+    });
+}
+
+void DictationRecordingController::cancelAmplitudeSubscription() {
+    amplitudeSubscription_.reset();
+    amplitudeStream_.reset();
+}
+
+QCoro::Task<> DictationRecordingController::stopRecording(bool isKeyUpEvent) {
+    auto self = shared_from_this();
+    if (stopBlocked_) {
+        orvel::logLine(QStringLiteral("Cant stop, Stop recording is blocked"));
+        co_return;
+    }
+    if (!dictationController_->recordingActive().value()) {
+        orvel::logLine(QStringLiteral("No recording in progress, cannot stop recording"));
+        co_return;
+    }
+    // Whole milliseconds, truncated: a take of 249.9 ms is still too short.
+    const auto elapsed = std::chrono::duration_cast<milliseconds>(dictationController_->stopwatch().elapsed());
+    if (isKeyUpEvent && elapsed < singleKeyEventLimit) {
+        orvel::logLine(QStringLiteral("Stopping recording measured as single key event"));
+        co_return;
+    }
+    if (elapsed < minimumRecordingLength) {
+        co_await rejectTooShortTake(latestTake_);
+        co_return;
+    }
+    co_await finishTake(latestTake_, pasteOrder_.reserve());
+}
+
+QCoro::Task<> DictationRecordingController::rejectTooShortTake(std::uint64_t take) {
+    auto self = shared_from_this();
+    transcribeError_.add(std::make_shared<RecordingTooShortTranscribeError>());
+    publishStatus(take, DictationRecordingStatus::error);
+    startBlocked_ = false;
+    stopBlocked_ = false;
+    cancelAmplitudeSubscription();
+    try {
+        auto stopTask = dictationController_->stopRecording();
+        co_await std::move(stopTask);
+    } catch (...) {
+        orvel::logLine(QStringLiteral("Error stopping recording: ") + orvel::errorText(std::current_exception()));
+    }
+    // The flags are already down: a new take may have started while the capture stopped.
+    if (take == latestTake_) {
+        dictationController_->clear();
+        currentRecordingId_.reset();
+    }
+}
+
+QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::uint64_t pastePlace) {
+    auto self = shared_from_this();
+    // Until the file has been read back the capture is this take's; afterwards a new take may use it.
+    bool ownsCapture = true;
+    bool pasteReleased = false;
+    try {
+        stopBlocked_ = true;
+        if (!currentRecordingId_) {
+            throw orvel::Exception(QStringLiteral("The take being stopped has no recording id"));
+        }
+        const RecordingId recordingId = *currentRecordingId_;
+        currentRecordingId_.reset();
+        cancelAmplitudeSubscription();
+        co_await waitPrecisely(stopDelay);
+
+        auto stopTask = dictationController_->stopRecording();
+        const std::optional<QString> path = co_await std::move(stopTask);
+        orvel::logLine(QStringLiteral("Recording stopped, path: ") + path.value_or(QStringLiteral("null")));
+        if (!path) {
+            orvel::logLine(QStringLiteral("Recording stopped but path is null"));
+            publishStatus(take, DictationRecordingStatus::error);
+            startBlocked_ = false;
+            stopBlocked_ = false;
+            pasteOrder_.release(pastePlace, std::nullopt);
+            co_return;
+        }
+
+        publishStatus(take, DictationRecordingStatus::loadingData);
+        QElapsedTimer readTimer;
+        readTimer.start();
+        auto readTask = dictationController_->getRecordingBytes(*path);
+        const QByteArray bytes = co_await std::move(readTask);
+        orvel::logLine(QStringLiteral("File reading took: ") + elapsedMs(readTimer) + QStringLiteral(" ms"));
+
+        currentRecordingId_.reset();
+        startBlocked_ = false;
+        stopBlocked_ = false;
+        clearValues();
+        ownsCapture = false;
+
+        publishStatus(take, DictationRecordingStatus::converting);
+        auto transcribeTask = transcribe(bytes);
+        const MainCreateTranscriptResult result = co_await std::move(transcribeTask);
+        publishStatus(take, DictationRecordingStatus::finished);
+
+        pasteReleased = true;
+        pasteOrder_.release(pastePlace, result.generatedText);
+
+        auto durationTask = dictationController_->getRecordingDurationFromBytes(AudioFileType::flac, bytes);
+        const std::chrono::microseconds duration = co_await std::move(durationTask);
+        orvel::logLine(QStringLiteral("Recording duration: ") + durationText(duration));
+
+        auto row = RecordingsTableCompanion::insert(CloudRecordingId(recordingId.value()), appSession_.id, result.model,
+                                                    result.generatedText, RecordingStatus::waiting,
+                                                    RecordingFileType::flac, duration, recordingId);
+        auto insertTask = database_->recordingsDao()->insertRecording(std::move(row));
+        co_await std::move(insertTask);
+    } catch (...) {
+        if (!pasteReleased) {
+            pasteOrder_.release(pastePlace, std::nullopt);
+        }
+        failTake(take, ownsCapture, orvel::errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<MainCreateTranscriptResult> DictationRecordingController::transcribe(QByteArray bytes) {
+    auto self = shared_from_this();
+    const AppSettings current = settings();
+    MainCreateTranscriptBody body;
+    body.mediaType = QStringLiteral("audio/flac");
+    body.fileExtension = QStringLiteral("flac");
+    body.bytes = std::move(bytes);
+    body.enablePostProcessing = current.enablePostProcessing;
+    if (current.languageMode == LanguageMode::german) {
+        body.language = QStringLiteral("de");
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const BackendManualGateway gateway = backendBloc_->manualGateway();
+    auto request = gateway.createTranscript(std::move(body));
+    MainCreateTranscriptResult result = co_await std::move(request);
+    orvel::logLine(QStringLiteral("Transcript creation took: ") + elapsedMs(timer) + QStringLiteral(" ms"));
+    co_return result;
+}
+
+void DictationRecordingController::failTake(std::uint64_t take, bool ownsCapture, const QString& failure) {
+    orvel::logLine(failure);
+    publishStatus(take, DictationRecordingStatus::error);
+    orvel::ToastBuilder::showAutoCloseToast(QStringLiteral("Error during recording"),
+                                            {.subtitle = failure, .type = orvel::ToastType::error});
+    // Once the file was read back, the flags and the capture may belong to a newer take: leave them alone.
+    if (ownsCapture) {
+        currentRecordingId_.reset();
+        startBlocked_ = false;
+        stopBlocked_ = false;
+        dictationController_->clear();
+        cancelAmplitudeSubscription();
+    }
+}
+
+const AppSettings& DictationRecordingController::settings() const {
+    const auto& current = appSettingsBloc_->appSettings().value();
+    return current ? *current : AppSettings::defaults();
+}
+
+void DictationRecordingController::autoPasteText(const QString& text) {
+    switch (settings().autoPasteType) {
+    case AutoPasteType::cursorViaClipboard:
+        orvel::fireAndForget(pasteThroughChannel(environment_.pasteMessenger, false, text));
+        break;
+    case AutoPasteType::cursorLegacy:
+        orvel::fireAndForget(pasteThroughChannel(environment_.pasteMessenger, true, text));
+        break;
+    case AutoPasteType::clipboard:
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        break;
+    case AutoPasteType::none:
+        break;
+    }
+}
+
+} // namespace talvo
