@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
     int activations = 0;
     instance.setActivationHandler([&] {
         ++activations;
-        talvo::bringToFront(mainWindow.windowHandle());
+        talvo::bringToFront(&mainWindow);
         // Report after the window system has answered, then step aside again for the next start.
         QTimer::singleShot(200, &mainWindow, [&] {
             const bool front = !(mainWindow.windowState() & Qt::WindowMinimized) &&

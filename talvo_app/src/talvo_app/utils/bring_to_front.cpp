@@ -1,14 +1,18 @@
 #include "talvo_app/utils/bring_to_front.h"
 
-#include <QWindow>
+#include <QWidget>
 
 namespace talvo {
 
-void bringToFront(QWindow* window) {
-    if (!window) return;
-    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+void bringToFront(QWidget* widget) {
+    if (!widget) return;
+    QWidget* window = widget->window();
+    // Through the widget, not its QWindow: without a window manager that reports the change back, the
+    // widget would go on believing it is minimised.
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
     window->raise();
-    window->requestActivate();
+    window->activateWindow();
 }
 
 } // namespace talvo

@@ -1,11 +1,11 @@
 #pragma once
 
-class QWindow;
+class QWidget;
 
 namespace talvo {
 
-// Restores the window if minimised, raises it and asks for the keyboard focus.
-// Window managers with focus-stealing prevention may only mark it as wanting attention.
-void bringToFront(QWindow* window);
+// Brings the widget's top-level window back: restored if minimised, shown, raised and asked for the
+// keyboard focus. Window managers with focus-stealing prevention may only mark it as wanting attention.
+void bringToFront(QWidget* widget);
 
 } // namespace talvo
