@@ -6,6 +6,11 @@ add_library(talvo_app_history_pages STATIC
   src/talvo_app/pages/history/recording_list_model.cpp
   src/talvo_app/pages/history/recording_tile.cpp
   src/talvo_app/pages/common/signed_in_page.cpp
+  src/talvo_app/pages/home/amplitude_list.cpp
+  src/talvo_app/pages/home/home_page.cpp
+  src/talvo_app/pages/home/record_button.cpp
+  src/talvo_app/pages/home/record_status.cpp
+  src/talvo_app/pages/home/recording_container.cpp
   src/talvo_app/pages/recording_details/audio_player_widget.cpp
   src/talvo_app/pages/recording_details/recording_details_page.cpp
   src/talvo_app/pages/recording_details/training_section.cpp
@@ -16,7 +21,9 @@ target_link_libraries(talvo_app_history_pages PUBLIC talvo_app_lib talvo_frame P
 
 add_talvo_test(NAME talvo_app_history_tests
   SOURCES
+    tests/pages/history_page_test.cpp
+    tests/pages/home_page_test.cpp
     tests/pages/recording_details_page_test.cpp
-  LIBS talvo_app_history_pages orvel_testing orvel_auth_testing
+  LIBS talvo_app_history_pages orvel_testing
   LABELS unit ui integration
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)

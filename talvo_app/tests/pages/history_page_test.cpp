@@ -61,7 +61,15 @@ protected:
         QWidget* row = tile->hover()->secondPopup();
         return row ? row->findChild<QWidget*>(name) : nullptr;
     }
-    orvel::ModalOverlay* modal() { return window->findChild<orvel::ModalOverlay*>(); }
+    // The open modal; a closed one is hidden at once and deleted later.
+    orvel::ModalOverlay* modal() {
+        for (auto* overlay : window->findChildren<orvel::ModalOverlay*>()) {
+            if (overlay->isVisible()) {
+                return overlay;
+            }
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -123,8 +131,7 @@ TEST_F(HistoryPageTest, DeletingAsksAndCancellingKeepsRowAndFile) {
 
     RecordingTile* tile = hover(page, 0);
     click(popupButton(tile, QStringLiteral("Löschen")));
-    ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
-    EXPECT_TRUE(showsText(modal(), RecordingActions::deleteConfirmationText(take)));
+    ASSERT_TRUE(runUntil([&] { return modal() && showsText(modal(), RecordingActions::deleteConfirmationText(take)); }));
     EXPECT_TRUE(showsText(modal(), QStringLiteral("Aktion bestätigen")));
     saveScreenshot(window.get(), QStringLiteral("history-delete-confirm-light"));
     click(buttonLabelled(modal(), QStringLiteral("Abbrechen")));
@@ -135,7 +142,7 @@ TEST_F(HistoryPageTest, DeletingAsksAndCancellingKeepsRowAndFile) {
 
     tile = hover(page, 0);
     click(popupButton(tile, QStringLiteral("Löschen")));
-    ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return modal() && buttonLabelled(modal(), QStringLiteral("Löschen")); }));
     click(buttonLabelled(modal(), QStringLiteral("Löschen")));
     ASSERT_TRUE(runUntil([&] { return page->list()->showsEmptyText(); }));
     EXPECT_FALSE(row(take.id).has_value());

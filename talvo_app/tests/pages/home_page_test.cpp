@@ -40,7 +40,15 @@ protected:
     }
     DictationRecordingController& controller() { return *dictation->controller(); }
     AudioRecordButton* recordButton(QWidget* page) { return page->findChild<AudioRecordButton*>(QStringLiteral("recordButton")); }
-    orvel::ModalOverlay* modal() { return window->findChild<orvel::ModalOverlay*>(); }
+    // The open modal; a closed one is hidden at once and deleted later.
+    orvel::ModalOverlay* modal() {
+        for (auto* overlay : window->findChildren<orvel::ModalOverlay*>()) {
+            if (overlay->isVisible()) {
+                return overlay;
+            }
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -157,8 +165,7 @@ TEST_F(HomePageTest, FailureTextExplainsItself) {
         auto status = page->findChild<RecordingStatusText*>();
         ASSERT_NE(status, nullptr);
         click(status->findChild<orvel::Tappable*>());
-        ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
-        EXPECT_TRUE(showsText(modal(), QStringLiteral("Fehler bei der Aufnahme")));
+        ASSERT_TRUE(runUntil([&] { return modal() && showsText(modal(), QStringLiteral("Fehler bei der Aufnahme")); }));
         EXPECT_TRUE(showsText(modal(), c.body)) << labelTexts(modal()).join(QLatin1Char('|')).toStdString();
         modal()->close(QVariant());
         ASSERT_TRUE(runUntil([&] { return modal() == nullptr; }));
@@ -210,8 +217,9 @@ TEST_F(HomePageTest, ShortTakeWithTheButtonIsRejectedAndExplained) {
     ASSERT_NE(frozen, nullptr);
     EXPECT_FALSE(frozen->isTicking());
     click(page->findChild<RecordingStatusText*>()->findChild<orvel::Tappable*>());
-    ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
-    EXPECT_TRUE(showsText(modal(), QStringLiteral("Die Aufnahme war zu kurz. Bitte versuche es erneut und sprich etwas länger.")));
+    EXPECT_TRUE(runUntil([&] {
+        return modal() && showsText(modal(), QStringLiteral("Die Aufnahme war zu kurz. Bitte versuche es erneut und sprich etwas länger."));
+    }));
 }
 
 TEST_F(HomePageTest, BothFormsInBothThemes) {

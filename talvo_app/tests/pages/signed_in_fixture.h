@@ -12,6 +12,7 @@
 #include "talvo_db/app/app_database.h"
 #include "talvo_db/app/dao/app_sessions_dao.h"
 #include "talvo_db/app/dao/recordings_dao.h"
+#include "talvo_db/sqlite/sqlite_connection.h"
 #include "talvo_db/utils/db_utils.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 
@@ -58,13 +59,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         DesktopWindowUtils::install(windows);
-        database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(dir.filePath(QStringLiteral("app_db_v1.sqlite"))));
+        database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(databasePath()));
         session = orvel::testing::await(database->appSessionsDao()->insertAppSession({}));
         orvel::CommonFileStoreOptions options;
         options.basePath = dir.filePath(QStringLiteral("recording_file_store"));
         fileStore = std::make_shared<RecordingFileStore>(orvel::getCommonFileStore(options));
         orvel::testing::await(fileStore->createDirectory());
         settings = AppSettingsBloc::create(std::make_shared<orvel::testing::MemoryKeyValueStore>());
+        orvel::testing::drainEvents();
         navigation = NavigationBloc::create(settings);
     }
     void TearDown() override {
@@ -125,13 +127,24 @@ protected:
             CloudRecordingId(id.value()), session.id, QStringLiteral("local-model"), std::move(text), status,
             RecordingFileType::flac, std::chrono::milliseconds(static_cast<int>(toneSeconds * 1000)), id,
             std::optional<std::optional<QString>>(edited));
-        companion.createdAt = createdAt;
         const QString path = orvel::testing::await(fileStore->getRecordingPath({id, RecordingFileType::flac}));
         if (toneSeconds > 0) {
             EXPECT_TRUE(writeToneFlac(path, toneSeconds));
         }
-        return orvel::testing::await(database->recordingsDao()->insertRecording(companion));
+        Recording stored = orvel::testing::await(database->recordingsDao()->insertRecording(companion));
+        if (createdAt) {
+            // The access object always stamps the insert with the current time; a take of another day is
+            // written beside it.
+            SqliteConnection(databasePath())
+                .execute(QStringLiteral("UPDATE recordings SET created_at = %1 WHERE id = '%2'")
+                             .arg(createdAt->toSecsSinceEpoch())
+                             .arg(id.value()));
+            stored = *row(id);
+        }
+        return stored;
     }
+
+    QString databasePath() const { return dir.filePath(QStringLiteral("app_db_v1.sqlite")); }
 
     std::optional<Recording> row(const RecordingId& id) {
         return orvel::testing::await(database->recordingsDao()->getRecording(id));

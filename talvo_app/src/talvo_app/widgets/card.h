@@ -9,6 +9,8 @@ namespace talvo {
 
 // A card of the theme's card colour (radius 8) around one child, optionally with a border.
 class Card : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Card(QWidget* child, QMargins padding = QMargins(0, 0, 0, 0), QWidget* parent = nullptr);
     void setBorder(std::optional<QColor> border);
@@ -23,6 +25,8 @@ private:
 
 // A white icon on a filled circle.
 class CircleIcon : public QWidget {
+    Q_OBJECT
+
 public:
     CircleIcon(QString icon, QColor fill, int size = 32, QWidget* parent = nullptr);
     QSize sizeHint() const override { return QSize(size_, size_); }

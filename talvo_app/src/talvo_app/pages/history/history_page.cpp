@@ -2,6 +2,8 @@
 
 #include "talvo_app/pages/common/signed_in_page.h"
 #include "talvo_app/pages/history/history_sliver_list.h"
+#include "talvo_app/pages/home/recording_container.h"
+#include "talvo_app/widgets/card.h"
 
 #include <QVBoxLayout>
 
@@ -16,6 +18,12 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     list_ = new HistorySliverList(std::nullopt, this);
     column->addWidget(list_, 1);
+    // Dictating from here works as on the home screen.
+    auto bar = new QWidget(body);
+    auto barLayout = new QVBoxLayout(bar);
+    barLayout->setContentsMargins(8, 8, 8, 8);
+    barLayout->addWidget(new Card(new RecordingContainer(false, this)));
+    column->addWidget(bar);
     outer->addWidget(signedInPage(QStringLiteral("Historie"), body, HistoryNavigationState{}, {}, this));
 }
 

@@ -9,6 +9,8 @@ class HistorySliverList;
 // Every take of this sign-in, newest at the bottom, above the record bar. Built below the signed-in
 // core's providers.
 class HistoryPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit HistoryPage(QWidget* parent);
     HistorySliverList* list() const { return list_; }

@@ -30,6 +30,8 @@ public:
 // of takes cost one painted row each; the row under the pointer becomes a RecordingTile with its pop-ups.
 // With fewer takes than fit, they sit at the bottom. Return copies the current take, Delete deletes it.
 class HistoryListView : public QListView {
+    Q_OBJECT
+
 public:
     static constexpr int maxWidth = 800;
     static constexpr int inset = 16;
@@ -59,6 +61,8 @@ private:
 // The history list: all takes, or those of one app session. "Keine Aufnahmen gefunden." until the first
 // list arrives and whenever it is empty.
 class HistorySliverList : public QWidget {
+    Q_OBJECT
+
 public:
     static inline const QString emptyText = QStringLiteral("Keine Aufnahmen gefunden.");
 

@@ -17,6 +17,8 @@ class RecordingContainer;
 // bar; the compact form has only the header and the bar with a history button. Dragging the screen
 // where no control takes the pointer moves the window.
 class HomePage : public QWidget {
+    Q_OBJECT
+
 public:
     // `parent` must sit below the signed-in core's providers.
     explicit HomePage(QWidget* parent);

@@ -13,6 +13,8 @@ namespace talvo {
 
 // The meter's drawing: a green-to-red gradient lit up to the level (0 to 1), dark grey above it.
 class VuMeter : public QWidget {
+    Q_OBJECT
+
 public:
     explicit VuMeter(QWidget* parent = nullptr);
     void setLevel(double level);
@@ -27,6 +29,8 @@ private:
 
 // The level meter behind the record button: follows the newest level of the take while shown.
 class TalvoAudioVuMeter : public VuMeter {
+    Q_OBJECT
+
 public:
     explicit TalvoAudioVuMeter(orvel::DataSubject<std::optional<QList<double>>>& amplitudeHistory, QWidget* parent = nullptr);
 
@@ -37,6 +41,8 @@ private:
 // The round 48-pixel record button: red with a crossed-out microphone while idle, green with a
 // microphone (and the level meter behind it) while recording.
 class AudioRecordButton : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int size = 48;
 

@@ -15,6 +15,8 @@ namespace talvo {
 
 // Turns its icon once every 2 seconds for as long as it is shown.
 class RotationWidgetContainer : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int periodMs = 2000;
     explicit RotationWidgetContainer(QString icon, int size = 14, QWidget* parent = nullptr);
@@ -35,6 +37,8 @@ private:
 
 // "Klicke den Aufnahme-Button oder halte <hotkey> gedrückt, ..." with the configured hotkey.
 class RecordingInstruction : public QWidget {
+    Q_OBJECT
+
 public:
     explicit RecordingInstruction(QWidget* parent);
     QString text() const;
@@ -47,6 +51,8 @@ private:
 
 // The last 100 levels as bars 24 high, the newest on the right.
 class AmplitudeHistoryChart : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int height = 24;
     explicit AmplitudeHistoryChart(orvel::DataSubject<std::optional<QList<double>>>& amplitudeHistory,
@@ -65,6 +71,8 @@ private:
 
 // The status of the take in words; a failure can be tapped for its explanation.
 class RecordingStatusText : public QWidget {
+    Q_OBJECT
+
 public:
     RecordingStatusText(DictationRecordingStatus status,
                         orvel::DataSubject<std::shared_ptr<const TranscribeError>>& transcribeError,
@@ -84,6 +92,8 @@ private:
 // The recording dot and the elapsed time of the take, "mm:ss". Refreshed on every frame while the
 // stopwatch runs; nothing ticks while it stands still.
 class ElapsedTime : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ElapsedTime(std::shared_ptr<DictationController> dictation, QWidget* parent = nullptr);
     QString text() const;
@@ -109,6 +119,8 @@ private:
 
 // The instruction while nothing happens, otherwise the level chart above the status and the time.
 class AudioRecordStatusContainer : public QWidget {
+    Q_OBJECT
+
 public:
     AudioRecordStatusContainer(bool recording, std::shared_ptr<DictationRecordingController> controller,
                                QWidget* parent = nullptr);

@@ -13,6 +13,8 @@ class DictationBloc;
 // The record bar: (the history button,) the instruction or the take's progress, and the record button.
 // Rebuilt whenever recording starts or stops.
 class RecordingContainer : public QWidget {
+    Q_OBJECT
+
 public:
     // `parent` must sit below the signed-in core's providers.
     RecordingContainer(bool showHistoryButton, QWidget* parent);

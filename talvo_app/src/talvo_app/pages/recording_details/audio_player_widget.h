@@ -26,6 +26,8 @@ double playerSliderValue(std::optional<std::chrono::milliseconds> position,
 
 // Play/pause button, seek slider and "position / duration" of the details screen's player.
 class AudioPlayerWidget : public QWidget {
+    Q_OBJECT
+
 public:
     explicit AudioPlayerWidget(std::shared_ptr<TalvoAudioPlayer> player, QWidget* parent = nullptr);
 

@@ -10,6 +10,8 @@ namespace talvo {
 // One recording of the history: player, creation time and duration, the transcript that saves itself,
 // the download action and the training section. Built below the signed-in core's providers.
 class RecordingDetailsPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit RecordingDetailsPage(QWidget* parent);
 
@@ -20,6 +22,8 @@ public:
 
 // The loaded recording's sections.
 class RecordingDetailsBody : public QWidget {
+    Q_OBJECT
+
 public:
     RecordingDetailsBody(std::shared_ptr<RecordingDetailsController> controller, std::function<void()> onDone,
                          QWidget* parent = nullptr);

@@ -22,6 +22,8 @@ QWidget* buildSubmitForTrainingBody(const std::shared_ptr<SubmitForTrainingModal
 // The training part of the details screen, by the recording's training status: the submission while it
 // waits, otherwise what became of it. Rebuilt only when the status changes.
 class TrainingSection : public QWidget {
+    Q_OBJECT
+
 public:
     TrainingSection(std::shared_ptr<RecordingDetailsController> controller, std::function<void()> onDone,
                     QWidget* parent = nullptr);
