@@ -1,0 +1,32 @@
+#pragma once
+
+#include "talvo_db/app/app_database.h"
+#include "talvo_db/models/data/recording.h"
+#include "talvo_db/recording_file_store/recording_file_store.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <memory>
+
+namespace talvo {
+
+// What the user can do with one take of the history.
+class RecordingActions {
+public:
+    // The edited text when there is one (even an empty one), otherwise the generated text.
+    static QString displayedText(const Recording& recording);
+
+    // Puts the displayed text on the clipboard and says so in a one-second toast.
+    static void copyToClipboard(const Recording& recording);
+
+    // Asks first; on confirmation deletes the row, then its audio file. True when deleted. The database
+    // and file store are the signed-in core's, found through the dictation bloc above `context`.
+    static QCoro::Task<bool> deleteRecording(QWidget* context, Recording recording);
+    static QCoro::Task<bool> deleteRecording(QWidget* context, Recording recording, std::shared_ptr<AppDatabase> database,
+                                             std::shared_ptr<RecordingFileStore> fileStore);
+
+    static QString deleteConfirmationText(const Recording& recording);
+};
+
+} // namespace talvo

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "orvel_utils/data_subject/subscription.h"
+#include "talvo_app/pages/history/recording_list_model.h"
+#include "talvo_db/app/app_database.h"
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+
+namespace talvo {
+
+class RecordingTile;
+
+// Paints one take as a card; only the row under the pointer is a live widget.
+class RecordingTileDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The takes, oldest at the top and the newest at the bottom, in a column of at most 800 pixels. Thousands
+// of takes cost one painted row each; the row under the pointer becomes a RecordingTile with its pop-ups.
+// With fewer takes than fit, they sit at the bottom. Return copies the current take, Delete deletes it.
+class HistoryListView : public QListView {
+public:
+    static constexpr int maxWidth = 800;
+    static constexpr int inset = 16;
+    static constexpr int gap = 16;
+
+    explicit HistoryListView(RecordingListModel* model, QWidget* parent = nullptr);
+
+    RecordingTile* hoveredTile() const;
+    // Shows the live tile for a row, as the pointer entering it does.
+    RecordingTile* hoverRow(int row);
+    bool isAtBottom() const;
+
+protected:
+    void updateGeometries() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeContent();
+    void onRowsInserted(int first);
+
+    RecordingListModel* model_;
+    QPersistentModelIndex tileIndex_;
+    bool placing_ = false;
+};
+
+// The history list: all takes, or those of one app session. "Keine Aufnahmen gefunden." until the first
+// list arrives and whenever it is empty.
+class HistorySliverList : public QWidget {
+public:
+    static inline const QString emptyText = QStringLiteral("Keine Aufnahmen gefunden.");
+
+    // `parent` must sit below the signed-in core's providers.
+    HistorySliverList(std::optional<AppSessionId> sessionId, QWidget* parent);
+    HistorySliverList(std::optional<AppSessionId> sessionId, std::shared_ptr<AppDatabase> database,
+                      QWidget* parent = nullptr);
+
+    RecordingListModel* model() const { return model_; }
+    HistoryListView* view() const { return view_; }
+    bool showsEmptyText() const;
+
+private:
+    void showRecordings(const QList<Recording>& recordings);
+
+    RecordingListModel* model_;
+    HistoryListView* view_;
+    QLabel* empty_;
+    QStackedLayout* stack_;
+    orvel::Subscription subscription_;
+};
+
+} // namespace talvo

@@ -1,0 +1,96 @@
+#include "talvo_app/pages/home/recording_container.h"
+
+#include "orvel_components/base/tappable.h"
+#include "orvel_components/icons/material_icons.h"
+#include "orvel_components/themes/app_theme.h"
+#include "orvel_utils/async/fire_and_forget.h"
+#include "talvo_app/blocs/dictation/dictation_bloc.h"
+#include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/pages/home/record_button.h"
+#include "talvo_app/pages/home/record_status.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace talvo {
+
+namespace {
+
+// The round history button of the compact bar.
+class HistoryButton : public orvel::Tappable {
+public:
+    HistoryButton(std::function<void()> action) {
+        setFixedSize(36, 36);
+        setRadius(18);
+        setTooltipText(QStringLiteral("Historie"));
+        setAccessibleName(QStringLiteral("Historie"));
+        setObjectName(QStringLiteral("historyButton"));
+        setOnTap(std::move(action));
+    }
+
+protected:
+    void paintSurface(QPainter& painter) override {
+        const bool dark = orvel::AppTheme::of(this).isDark();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dark ? QColor(0, 0, 0, 128) : QColor(255, 255, 255, 128));
+        painter.drawEllipse(QRectF(rect()));
+        orvel::paintIcon(painter, QRectF(rect()), QStringLiteral("history"), dark ? Qt::white : Qt::black, 20);
+    }
+};
+
+} // namespace
+
+RecordingContainer::RecordingContainer(bool showHistoryButton, QWidget* parent)
+    : QWidget(parent), bloc_(DictationBloc::of(parent)), showHistoryButton_(showHistoryButton) {
+    auto layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto& active = bloc_->controller()->dictationController()->recordingActive();
+    rebuild(active.value());
+    active_ = active.listen([this](bool recording) {
+        if (recording != recording_) {
+            rebuild(recording);
+        }
+    });
+}
+
+void RecordingContainer::rebuild(bool recording) {
+    recording_ = recording;
+    if (row_) {
+        row_->hide();
+        row_->deleteLater();
+    }
+    row_ = new QWidget(this);
+    auto row = new QHBoxLayout(row_);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    if (showHistoryButton_) {
+        std::weak_ptr<NavigationBloc> navigation = NavigationBloc::of(this);
+        row->addWidget(new HistoryButton([navigation] {
+            if (auto bloc = navigation.lock()) {
+                bloc->changeState(HistoryNavigationState{});
+            }
+        }));
+    }
+    auto controller = bloc_->controller();
+    row->addWidget(new AudioRecordStatusContainer(recording, controller, row_), 1);
+    std::weak_ptr<DictationBloc> weak = bloc_;
+    auto button = new AudioRecordButton(recording ? new TalvoAudioVuMeter(controller->amplitudeHistory()) : nullptr,
+                                        recording, [weak, recording] {
+                                            auto bloc = weak.lock();
+                                            if (!bloc) {
+                                                return;
+                                            }
+                                            if (recording) {
+                                                orvel::fireAndForget(bloc->stopRecording(false));
+                                            } else {
+                                                orvel::fireAndForget(bloc->startRecording());
+                                            }
+                                        });
+    button->setObjectName(QStringLiteral("recordButton"));
+    row->addWidget(button);
+    layout()->addWidget(row_);
+    row_->show();
+}
+
+} // namespace talvo

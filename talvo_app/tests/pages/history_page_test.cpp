@@ -1,0 +1,252 @@
+// The history screen and its list against a real database and file store.
+#include "page_test_helpers.h"
+#include "signed_in_fixture.h"
+
+#include "orvel_components/base/modals/modal.h"
+#include "orvel_components/base/other/hover_popup2.h"
+#include "orvel_components/base/other/optional_tooltip.h"
+#include "orvel_components/base/toasts/toast_builder.h"
+#include "talvo_app/actions/recording_actions.h"
+#include "talvo_app/pages/history/history_page.h"
+#include "talvo_app/pages/history/history_sliver_list.h"
+#include "talvo_app/pages/history/recording_tile.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QScrollBar>
+
+using namespace talvo;
+using namespace talvo::testing;
+using orvel::testing::await;
+using orvel::testing::drainEvents;
+using orvel::testing::runUntil;
+
+namespace {
+
+void enter(QWidget* widget) {
+    const QPointF inside(widget->width() / 2.0, widget->height() / 2.0);
+    QEnterEvent event(inside, inside, widget->mapToGlobal(inside));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void leave(QWidget* widget) {
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+class HistoryPageTest : public SignedInFixture {
+protected:
+    void SetUp() override {
+        SignedInFixture::SetUp();
+        useDictation();
+        orvel::ToastRecorder::clear();
+        QGuiApplication::clipboard()->clear();
+    }
+    HistoryPage* openHistory(orvel::Brightness brightness = orvel::Brightness::light) {
+        navigation->changeState(HistoryNavigationState{});
+        auto page = static_cast<HistoryPage*>(show([](QWidget* host) { return new HistoryPage(host); }, brightness));
+        runUntil([&] { return page->list()->model()->isLoaded(); });
+        return page;
+    }
+    HistoryListView* view(HistoryPage* page) { return page->list()->view(); }
+    // Brings up the tile of a row with its pop-ups, as the pointer does.
+    RecordingTile* hover(HistoryPage* page, int row) {
+        RecordingTile* tile = view(page)->hoverRow(row);
+        enter(tile->hover());
+        return tile;
+    }
+    QWidget* popupButton(RecordingTile* tile, const QString& name) {
+        QWidget* row = tile->hover()->secondPopup();
+        return row ? row->findChild<QWidget*>(name) : nullptr;
+    }
+    orvel::ModalOverlay* modal() { return window->findChild<orvel::ModalOverlay*>(); }
+};
+
+} // namespace
+
+TEST_F(HistoryPageTest, EmptyHistoryShowsOnlyTheNotice) {
+    HistoryPage* page = openHistory();
+    EXPECT_TRUE(page->list()->showsEmptyText());
+    EXPECT_TRUE(showsText(page, QStringLiteral("Keine Aufnahmen gefunden.")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Historie")));
+    EXPECT_FALSE(view(page)->isVisibleTo(page));
+    saveScreenshot(window.get(), QStringLiteral("history-empty-light"));
+}
+
+TEST_F(HistoryPageTest, NewTakesAppearAtTheBottomWithoutAnyAction) {
+    insert(QStringLiteral("erste Aufnahme"), std::nullopt, RecordingStatus::waiting, 0,
+           QDateTime::currentDateTime().addSecs(-60));
+    HistoryPage* page = openHistory();
+    ASSERT_FALSE(page->list()->showsEmptyText());
+    ASSERT_EQ(page->list()->model()->rowCount(), 1);
+
+    const Recording newest = insert(QStringLiteral("neueste Aufnahme"), std::nullopt, RecordingStatus::waiting, 0);
+    ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 2; }));
+    const int last = page->list()->model()->rowCount() - 1;
+    EXPECT_EQ(page->list()->model()->recordingAt(last).id, newest.id);
+    const QRect first = view(page)->visualRect(page->list()->model()->index(0));
+    const QRect bottom = view(page)->visualRect(page->list()->model()->index(last));
+    EXPECT_GT(bottom.top(), first.top()) << "the newest take is below the older one";
+    // A short history sits at the bottom, just above the record bar.
+    EXPECT_GT(bottom.bottom(), view(page)->viewport()->height() - 40);
+}
+
+TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
+    const QDateTime created(QDate(2025, 3, 5), QTime(8, 15));
+    const Recording take = insert(QStringLiteral("generiert"), QStringLiteral("bearbeitet"), RecordingStatus::waiting, 1, created);
+    HistoryPage* page = openHistory();
+    EXPECT_EQ(page->list()->model()->data(page->list()->model()->index(0), Qt::DisplayRole).toString(),
+              QStringLiteral("bearbeitet"));
+
+    RecordingTile* tile = hover(page, 0);
+    ASSERT_NE(tile->hover()->firstPopup(), nullptr);
+    EXPECT_TRUE(showsText(tile->hover()->firstPopup(), QStringLiteral("05.03.2025 08:15")));
+    saveScreenshot(window.get(), QStringLiteral("history-hover-light"));
+    click(popupButton(tile, QStringLiteral("Kopieren")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bearbeitet"));
+    ASSERT_FALSE(orvel::ToastRecorder::shown().empty());
+    EXPECT_EQ(orvel::ToastRecorder::shown().back().title, QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"));
+    EXPECT_EQ(orvel::ToastRecorder::shown().back().autoClose, std::optional(std::chrono::milliseconds(1000)));
+
+    EXPECT_EQ(RecordingActions::deleteConfirmationText(take),
+              QStringLiteral("Bist du sicher, dass du diese Aufzeichnung mit dem Transkript: \"bearbeitet\" vom 05.03.2025 "
+                             "löschen möchtest?"));
+}
+
+TEST_F(HistoryPageTest, DeletingAsksAndCancellingKeepsRowAndFile) {
+    const Recording take = insert(QStringLiteral("zu löschen"), std::nullopt, RecordingStatus::waiting, 1);
+    const QString file = await(fileStore->getRecordingPath(fileReference(take)));
+    ASSERT_TRUE(QFile::exists(file));
+    HistoryPage* page = openHistory();
+
+    RecordingTile* tile = hover(page, 0);
+    click(popupButton(tile, QStringLiteral("Löschen")));
+    ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
+    EXPECT_TRUE(showsText(modal(), RecordingActions::deleteConfirmationText(take)));
+    EXPECT_TRUE(showsText(modal(), QStringLiteral("Aktion bestätigen")));
+    saveScreenshot(window.get(), QStringLiteral("history-delete-confirm-light"));
+    click(buttonLabelled(modal(), QStringLiteral("Abbrechen")));
+    ASSERT_TRUE(runUntil([&] { return modal() == nullptr; }));
+    drainEvents();
+    EXPECT_TRUE(row(take.id).has_value());
+    EXPECT_TRUE(QFile::exists(file));
+
+    tile = hover(page, 0);
+    click(popupButton(tile, QStringLiteral("Löschen")));
+    ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
+    click(buttonLabelled(modal(), QStringLiteral("Löschen")));
+    ASSERT_TRUE(runUntil([&] { return page->list()->showsEmptyText(); }));
+    EXPECT_FALSE(row(take.id).has_value());
+    EXPECT_TRUE(runUntil([&] { return !QFile::exists(file); }));
+}
+
+TEST_F(HistoryPageTest, TrainingActionOnlyForWaitingTakesAndOpensTheDetails) {
+    const Recording waiting = insert(QStringLiteral("wartet"), std::nullopt, RecordingStatus::waiting, 0,
+                                     QDateTime::currentDateTime().addSecs(-120));
+    insert(QStringLiteral("eingereicht"), std::nullopt, RecordingStatus::submitted, 0, QDateTime::currentDateTime().addSecs(-60));
+    insert(QStringLiteral("abgelehnt"), std::nullopt, RecordingStatus::cancelled, 0);
+    HistoryPage* page = openHistory();
+    ASSERT_EQ(page->list()->model()->rowCount(), 3);
+
+    struct Case {
+        int row;
+        bool training;
+        QString badge;
+    };
+    for (const Case& c : {Case{1, false, QStringLiteral("Zum Training eingereicht")},
+                          Case{2, false, QStringLiteral("Nicht freigegeben")}, Case{0, true, QString()}}) {
+        SCOPED_TRACE(c.row);
+        RecordingTile* tile = hover(page, c.row);
+        EXPECT_EQ(popupButton(tile, QStringLiteral("Training")) != nullptr, c.training);
+        EXPECT_NE(popupButton(tile, QStringLiteral("Kopieren")), nullptr);
+        EXPECT_NE(popupButton(tile, QStringLiteral("Löschen")), nullptr);
+        if (!c.badge.isEmpty()) {
+            auto badge = tile->hover()->secondPopup()->findChild<orvel::OptionalTooltip*>(c.badge);
+            ASSERT_NE(badge, nullptr);
+            EXPECT_EQ(badge->controller()->text(), c.badge);
+        }
+    }
+    RecordingTile* tile = view(page)->hoveredTile();
+    click(popupButton(tile, QStringLiteral("Training")));
+    EXPECT_TRUE(std::holds_alternative<RecordingDetailsNavigationState>(navigation->state().value()));
+    ASSERT_TRUE(runUntil([&] { return details->controller().value() != nullptr; }));
+    EXPECT_EQ(details->controller().value()->id(), waiting.id);
+}
+
+TEST_F(HistoryPageTest, PointerMovingOntoTheActionRowKeepsIt) {
+    insert(QStringLiteral("schweben"), std::nullopt, RecordingStatus::waiting, 0);
+    HistoryPage* page = openHistory();
+    RecordingTile* tile = hover(page, 0);
+    QPointer<QWidget> actions = tile->hover()->secondPopup();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(tile->isHovered());
+
+    leave(tile->hover());
+    enter(actions);
+    QTest::qWait(60);
+    EXPECT_TRUE(actions && actions->isVisible()) << "the action row vanished on the way to it";
+
+    leave(actions);
+    EXPECT_TRUE(runUntil([&] { return !actions || !actions->isVisible(); }, std::chrono::milliseconds(500)));
+    EXPECT_FALSE(tile->isHovered());
+}
+
+TEST_F(HistoryPageTest, ClickCopiesAndKeysCopyAndDelete) {
+    insert(QStringLiteral("per Klick"), std::nullopt, RecordingStatus::waiting, 0);
+    HistoryPage* page = openHistory();
+    RecordingTile* tile = hover(page, 0);
+    click(tile->hover()->findChild<QWidget*>());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("per Klick"));
+
+    QGuiApplication::clipboard()->clear();
+    view(page)->setFocus();
+    view(page)->setCurrentIndex(page->list()->model()->index(0));
+    QTest::keyClick(view(page), Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("per Klick"));
+    QTest::keyClick(view(page), Qt::Key_Delete);
+    EXPECT_TRUE(runUntil([&] { return modal() != nullptr; }));
+}
+
+TEST_F(HistoryPageTest, LongEmptyAndThousandsOfTakesStayLight) {
+    const QString longText = QString(QStringLiteral("wort ")).repeated(1200) + QString(QLatin1Char('x')).repeated(3000);
+    insert(QString(), std::nullopt, RecordingStatus::waiting, 0, QDateTime::currentDateTime().addDays(-2));
+    insert(longText, std::nullopt, RecordingStatus::waiting, 0, QDateTime::currentDateTime().addDays(-1));
+    constexpr int takes = 2000;
+    for (int i = 0; i < takes; ++i) {
+        insert(QStringLiteral("Aufnahme %1").arg(i), std::nullopt, RecordingStatus::waiting, 0);
+    }
+    QElapsedTimer shown;
+    shown.start();
+    HistoryPage* page = openHistory();
+    ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == takes + 2; }));
+    std::printf("history of %d takes shown in %lld ms\n", takes + 2, static_cast<long long>(shown.elapsed()));
+
+    HistoryListView* list = view(page);
+    EXPECT_TRUE(list->isAtBottom());
+    const QRect emptyRow = list->visualRect(page->list()->model()->index(0));
+    const QRect longRow = list->visualRect(page->list()->model()->index(1));
+    const QRect shortRow = list->visualRect(page->list()->model()->index(2));
+    EXPECT_GT(emptyRow.height(), RecordingCardStyle::spacingBelow + 2 * RecordingCardStyle::padding) << "an empty take still has a line";
+    EXPECT_GT(longRow.height(), 20 * shortRow.height()) << "a long transcript is shown whole";
+    EXPECT_LE(longRow.width(), list->viewport()->width());
+
+    hover(page, takes);
+    EXPECT_LE(page->findChildren<RecordingTile*>().size(), 1) << "only the row under the pointer is a widget";
+    list->verticalScrollBar()->setValue(0);
+    drainEvents();
+    saveScreenshot(window.get(), QStringLiteral("history-long-light"));
+}
+
+TEST_F(HistoryPageTest, BothThemes) {
+    insert(QStringLiteral("Ein kurzer Text."), std::nullopt, RecordingStatus::submitted, 0, QDateTime::currentDateTime().addSecs(-60));
+    insert(QStringLiteral("Bitte schicke den Bericht morgen früh an das Team, danke."), std::nullopt, RecordingStatus::waiting, 0);
+    for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
+        HistoryPage* page = openHistory(brightness);
+        hover(page, 1);
+        drainEvents();
+        saveScreenshot(window.get(), brightness == orvel::Brightness::light ? QStringLiteral("history-light")
+                                                                            : QStringLiteral("history-dark"));
+    }
+}

@@ -1,0 +1,227 @@
+// The home screen: both forms, the record bar in each state, and a real take through PulseAudio.
+#include "page_test_helpers.h"
+#include "signed_in_fixture.h"
+
+#include "orvel_components/base/modals/modal.h"
+#include "orvel_components/base/tappable.h"
+#include "talvo_app/pages/history/history_sliver_list.h"
+#include "talvo_app/pages/home/amplitude_list.h"
+#include "talvo_app/pages/home/home_page.h"
+#include "talvo_app/pages/home/record_button.h"
+#include "talvo_app/pages/home/record_status.h"
+#include "talvo_app/pages/home/recording_container.h"
+
+using namespace talvo;
+using namespace talvo::testing;
+using orvel::testing::await;
+using orvel::testing::drainEvents;
+using orvel::testing::runUntil;
+
+namespace {
+
+class HomePageTest : public SignedInFixture {
+protected:
+    void SetUp() override {
+        SignedInFixture::SetUp();
+        useDictation();
+    }
+    void setHomeType(HomePageType type) {
+        await(settings->updateAppSettingsBuilder([type](const AppSettings& s) {
+            AppSettings next = s;
+            next.homePageType = type;
+            return next;
+        }));
+        drainEvents();
+    }
+    HomePage* openHome(HomePageType type, orvel::Brightness brightness = orvel::Brightness::light) {
+        setHomeType(type);
+        const QSize size = type == HomePageType::small ? QSize(320, 120) : QSize(450, 600);
+        return static_cast<HomePage*>(show([](QWidget* host) { return new HomePage(host); }, brightness, size));
+    }
+    DictationRecordingController& controller() { return *dictation->controller(); }
+    AudioRecordButton* recordButton(QWidget* page) { return page->findChild<AudioRecordButton*>(QStringLiteral("recordButton")); }
+    orvel::ModalOverlay* modal() { return window->findChild<orvel::ModalOverlay*>(); }
+};
+
+} // namespace
+
+TEST(AmplitudeList, PadsOnTheLeftAndKeepsTheNewestOnTheRight) {
+    EXPECT_TRUE(std::ranges::all_of(generateAmplitudeList(std::nullopt), [](auto v) { return !v; }));
+    EXPECT_TRUE(std::ranges::all_of(generateAmplitudeList(QList<double>{}), [](auto v) { return !v; }));
+    const auto three = generateAmplitudeList(QList<double>{0.1, 0.2, 0.3});
+    EXPECT_EQ(std::count_if(three.begin(), three.end(), [](auto v) { return !v.has_value(); }), 97);
+    EXPECT_EQ(three[97], 0.1);
+    EXPECT_EQ(three[99], 0.3);
+    QList<double> many;
+    for (int i = 0; i < 250; ++i) {
+        many.append(i / 250.0);
+    }
+    const auto full = generateAmplitudeList(many);
+    EXPECT_EQ(full[0], 150 / 250.0);
+    EXPECT_EQ(full[99], 249 / 250.0);
+    EXPECT_EQ(AmplitudeHistoryChart::barHeight(std::nullopt), 2);
+    EXPECT_EQ(AmplitudeHistoryChart::barHeight(0.05), 2);
+    EXPECT_EQ(AmplitudeHistoryChart::barHeight(0.5), 10);
+    EXPECT_EQ(AmplitudeHistoryChart::barHeight(3.0), 24);
+}
+
+TEST(ElapsedTimeText, MinutesAndSeconds) {
+    using std::chrono::microseconds;
+    EXPECT_EQ(ElapsedTime::textFor(microseconds(0)), QStringLiteral("00:00"));
+    EXPECT_EQ(ElapsedTime::textFor(microseconds(61'500'000)), QStringLiteral("01:01"));
+    EXPECT_EQ(ElapsedTime::textFor(microseconds(59'999'999)), QStringLiteral("00:59"));
+    EXPECT_EQ(ElapsedTime::textFor(microseconds(6'000'000'000)), QStringLiteral("100:00"));
+}
+
+TEST_F(HomePageTest, CompactIdleShowsHistoryButtonInstructionAndRedButton) {
+    HomePage* page = openHome(HomePageType::small);
+    EXPECT_EQ(page->shownType(), HomePageType::small);
+    EXPECT_EQ(page->history(), nullptr);
+    auto history = page->findChild<orvel::Tappable*>(QStringLiteral("historyButton"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->tooltipText(), QStringLiteral("Historie"));
+    auto instruction = page->findChild<RecordingInstruction*>();
+    ASSERT_NE(instruction, nullptr);
+    EXPECT_EQ(instruction->text(), QStringLiteral("Klicke den Aufnahme-Button oder halte Win (Rechts) gedrückt, um die "
+                                                  "Transkription starten"))
+        << instruction->text().toStdString();
+    AudioRecordButton* button = recordButton(page);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isRecording());
+    EXPECT_EQ(button->iconName(), QStringLiteral("mic_off"));
+    EXPECT_EQ(button->button()->tooltipText(), QStringLiteral("Aufnahme starten"));
+    EXPECT_EQ(button->meter(), nullptr);
+    saveScreenshot(window.get(), QStringLiteral("home-compact-light"));
+
+    click(history);
+    EXPECT_TRUE(std::holds_alternative<HistoryNavigationState>(navigation->state().value()));
+}
+
+TEST_F(HomePageTest, RecordBarFollowsTheTake) {
+    HomePage* page = openHome(HomePageType::expanded);
+    ASSERT_NE(page->findChild<RecordingInstruction*>(), nullptr);
+
+    controller().recordingStatus().add(DictationRecordingStatus::recording);
+    controller().amplitudeHistory().add(QList<double>{0.2, 0.9, 0.5});
+    drainEvents();
+    auto chart = page->findChild<AmplitudeHistoryChart*>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(std::count_if(chart->bars().begin(), chart->bars().end(), [](auto v) { return !v.has_value(); }), 97);
+    EXPECT_EQ(chart->bars()[99], 0.5);
+    auto status = page->findChild<RecordingStatusText*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("Aufnahme läuft..."));
+    auto time = page->findChild<ElapsedTime*>();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), QStringLiteral("00:00"));
+    EXPECT_FALSE(time->isTicking()) << "nothing ticks while the stopwatch stands still";
+
+    struct Case {
+        DictationRecordingStatus status;
+        QString text;
+    };
+    for (const Case& c : {Case{DictationRecordingStatus::loadingData, QStringLiteral("loadingData")},
+                          Case{DictationRecordingStatus::converting, QStringLiteral("Konvertieren...")},
+                          Case{DictationRecordingStatus::finished, QStringLiteral("Aufnahme beendet")},
+                          Case{DictationRecordingStatus::error, QStringLiteral("Fehler bei der Aufnahme")}}) {
+        controller().recordingStatus().add(c.status);
+        drainEvents();
+        auto shown = page->findChild<RecordingStatusText*>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), c.text);
+        auto turning = page->findChild<RotationWidgetContainer*>();
+        EXPECT_EQ(turning != nullptr && turning->isTurning(), c.status == DictationRecordingStatus::converting);
+        if (c.status == DictationRecordingStatus::converting) {
+            saveScreenshot(window.get(), QStringLiteral("home-converting-light"));
+        }
+    }
+    // Back to idle: no animation or ticker is left running.
+    controller().recordingStatus().add(DictationRecordingStatus::initial);
+    drainEvents();
+    EXPECT_EQ(page->findChild<RotationWidgetContainer*>(), nullptr);
+    EXPECT_EQ(page->findChild<ElapsedTime*>(), nullptr);
+}
+
+TEST_F(HomePageTest, FailureTextExplainsItself) {
+    HomePage* page = openHome(HomePageType::expanded);
+    struct Case {
+        std::shared_ptr<const TranscribeError> error;
+        QString body;
+    };
+    for (const Case& c : {Case{std::make_shared<RecordingTooShortTranscribeError>(),
+                               QStringLiteral("Die Aufnahme war zu kurz. Bitte versuche es erneut und sprich etwas länger.")},
+                          Case{nullptr, QStringLiteral("Ein unbekannter Fehler ist aufgetreten. Bitte versuche es erneut.")}}) {
+        controller().transcribeError().add(c.error);
+        controller().recordingStatus().add(DictationRecordingStatus::error);
+        drainEvents();
+        auto status = page->findChild<RecordingStatusText*>();
+        ASSERT_NE(status, nullptr);
+        click(status->findChild<orvel::Tappable*>());
+        ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
+        EXPECT_TRUE(showsText(modal(), QStringLiteral("Fehler bei der Aufnahme")));
+        EXPECT_TRUE(showsText(modal(), c.body)) << labelTexts(modal()).join(QLatin1Char('|')).toStdString();
+        modal()->close(QVariant());
+        ASSERT_TRUE(runUntil([&] { return modal() == nullptr; }));
+    }
+}
+
+TEST_F(HomePageTest, ExpandedShowsThisSessionsTakesNewestAtTheBottom) {
+    const AppSession other = await(database->appSessionsDao()->insertAppSession({}));
+    auto foreign = RecordingsTableCompanion::insert(CloudRecordingId(QStringLiteral("x")), other.id, QStringLiteral("m"),
+                                                   QStringLiteral("andere Sitzung"), RecordingStatus::waiting,
+                                                   RecordingFileType::flac, std::chrono::seconds(1));
+    await(database->recordingsDao()->insertRecording(foreign));
+    insert(QStringLiteral("ältere"), std::nullopt, RecordingStatus::waiting, 0, QDateTime::currentDateTime().addSecs(-30));
+    HomePage* page = openHome(HomePageType::expanded);
+    ASSERT_NE(page->history(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->history()->model()->rowCount() == 1; }));
+
+    insert(QStringLiteral("neueste"), std::nullopt, RecordingStatus::waiting, 0);
+    ASSERT_TRUE(runUntil([&] { return page->history()->model()->rowCount() == 2; }));
+    EXPECT_EQ(page->history()->model()->recordingAt(1).generatedText, QStringLiteral("neueste"));
+    EXPECT_TRUE(dictation->historyScrollController().hasVisibleList());
+    saveScreenshot(window.get(), QStringLiteral("home-expanded-light"));
+}
+
+TEST_F(HomePageTest, ShortTakeWithTheButtonIsRejectedAndExplained) {
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        GTEST_SKIP() << "PULSE_SERVER is not set (scripts/test starts PulseAudio)";
+    }
+    HomePage* page = openHome(HomePageType::small);
+    click(recordButton(page)->button());
+    ASSERT_TRUE(runUntil([&] { return recordButton(page) && recordButton(page)->isRecording(); }, std::chrono::seconds(10)));
+    AudioRecordButton* stop = recordButton(page);
+    EXPECT_EQ(stop->iconName(), QStringLiteral("mic"));
+    EXPECT_EQ(stop->button()->tooltipText(), QStringLiteral("Aufnahme stoppen"));
+    EXPECT_NE(stop->meter(), nullptr);
+    auto time = page->findChild<ElapsedTime*>();
+    ASSERT_NE(time, nullptr);
+    EXPECT_TRUE(time->isTicking());
+    EXPECT_TRUE(time->dotIsRed());
+    saveScreenshot(window.get(), QStringLiteral("home-compact-recording-light"));
+
+    click(stop->button());
+    ASSERT_TRUE(runUntil([&] {
+        auto status = page->findChild<RecordingStatusText*>();
+        return status && status->text() == QStringLiteral("Fehler bei der Aufnahme");
+    }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return recordButton(page) && !recordButton(page)->isRecording(); }));
+    auto frozen = page->findChild<ElapsedTime*>();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_FALSE(frozen->isTicking());
+    click(page->findChild<RecordingStatusText*>()->findChild<orvel::Tappable*>());
+    ASSERT_TRUE(runUntil([&] { return modal() != nullptr; }));
+    EXPECT_TRUE(showsText(modal(), QStringLiteral("Die Aufnahme war zu kurz. Bitte versuche es erneut und sprich etwas länger.")));
+}
+
+TEST_F(HomePageTest, BothFormsInBothThemes) {
+    insert(QStringLiteral("Bitte schicke den Bericht morgen früh an das Team."), std::nullopt, RecordingStatus::waiting, 0);
+    for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
+        const QString theme = brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        openHome(HomePageType::expanded, brightness);
+        runUntil([] { return false; }, std::chrono::milliseconds(100));
+        saveScreenshot(window.get(), QStringLiteral("home-expanded-") + theme);
+        openHome(HomePageType::small, brightness);
+        saveScreenshot(window.get(), QStringLiteral("home-compact-") + theme);
+    }
+}
