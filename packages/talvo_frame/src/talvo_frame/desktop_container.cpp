@@ -4,6 +4,7 @@
 #include "orvel_components/base/other/text_helpers.h"
 #include "orvel_components/base/utils/layout.h"
 #include "orvel_components/themes/app.h"
+#include "orvel_utils/utils/log.h"
 
 #include <QFile>
 #include <QPointer>
@@ -50,11 +51,17 @@ MarkdownAssetPage::MarkdownAssetPage(std::function<QString(const QWidget*)> titl
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     auto spinner = new orvel::ProgressIndicator;
     bodyLayout->addWidget(spinner, 1, Qt::AlignCenter);
-    auto page = new orvel::PageContainer(title(parent), body, orvel::PageHeaderBackAction{});
+    // The back button closes this whole page (the root navigator watches the page, not its parts).
+    auto page = new orvel::PageContainer(title(parent), body, orvel::PageHeaderBackAction{[this] { close(); }});
     column->addWidget(page, 1);
     // Loaded in a later turn so the page (with its progress indicator) is shown at once.
     QTimer::singleShot(0, this, [this, assetPath, bodyLayout, spinner] {
         markdown_ = loadAsset(assetPath);
+        if (markdown_.isEmpty()) {
+            // A missing asset leaves the progress indicator up.
+            orvel::logLine(QStringLiteral("Could not load the asset ") + assetPath);
+            return;
+        }
         delete spinner;
         auto scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);

@@ -133,7 +133,13 @@ SwitchTile::SwitchTile(const QString& title, const QString& subtitle, bool value
               return options;
           }(),
           parent) {
-    indicator_ = findChild<SwitchIndicator*>();
+    // SwitchIndicator has no meta-object of its own, so findChild<SwitchIndicator*> would return any widget.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (auto indicator = dynamic_cast<SwitchIndicator*>(child)) {
+            indicator_ = indicator;
+            break;
+        }
+    }
     setOnTap([this, onChanged = std::move(onChanged)] {
         if (onChanged) {
             onChanged(!indicator_->value());

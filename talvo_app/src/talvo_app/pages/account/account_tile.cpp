@@ -1,0 +1,73 @@
+#include "talvo_app/pages/account/account_tile.h"
+
+#include "talvo_app/blocs/navigation_bloc.h"
+
+#include "orvel_components/base/tiles/tile.h"
+#include "orvel_components/icons/material_icons.h"
+#include "orvel_components/themes/app_theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace talvo {
+namespace {
+
+// A round avatar with the person icon, 32 across.
+class PersonAvatar : public QWidget {
+public:
+    PersonAvatar() { setFixedSize(32, 32); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const orvel::AppTheme& theme = orvel::AppTheme::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.scheme.primaryContainer);
+        painter.drawEllipse(QRectF(rect()));
+        orvel::paintIcon(painter, QRectF(rect()).adjusted(6, 6, -6, -6), QStringLiteral("person"), theme.scheme.onPrimaryContainer, 20);
+    }
+};
+
+QLabel* label(const QString& text, int pointSize, bool bold) {
+    auto l = new QLabel(text);
+    QFont font = l->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    l->setFont(font);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
+AccountTile::AccountTile(QWidget* parent)
+    : orvel::DataSubjectBuilder<std::optional<AuthUser>>(
+          UserBloc::of(parent)->user(),
+          [navigation = NavigationBloc::of(parent)](QWidget*, const std::optional<AuthUser>& user) -> QWidget* {
+              orvel::TileOptions options;
+              options.leading = new PersonAvatar;
+              options.showArrow = true;
+              options.onTap = [navigation] { navigation->changeState(AccountNavigationState{}); };
+              auto names = new QWidget;
+              auto column = new QVBoxLayout(names);
+              column->setContentsMargins(0, 0, 0, 0);
+              column->setSpacing(2);
+              if (user) {
+                  column->addWidget(label(user->name, 18, true));
+                  column->addWidget(label(user->email, 13, false));
+              } else {
+                  column->addWidget(label(QStringLiteral("Loading user..."), 13, false));
+              }
+              auto tile = new orvel::Tile(std::move(options));
+              // The names take the place of the tile's own title column.
+              auto row = static_cast<QBoxLayout*>(tile->layout());
+              row->insertWidget(1, names, 1);
+              tile->titleLabel()->hide();
+              tile->setAccessibleName(user ? user->name : QStringLiteral("Loading user..."));
+              return tile;
+          },
+          parent) {}
+
+} // namespace talvo

@@ -1,0 +1,304 @@
+// Account, feedback and the signed-in settings against the local server (TALVO_LOCAL_SERVER_URL) with
+// the session in the test keyring.
+#include "keyring_fixture.h"
+#include "orvel_testing/memory_key_value_store.h"
+#include "scripted_peer.h"
+#include "screen_fixture.h"
+
+#include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/pages/account/account_page.h"
+#include "talvo_app/pages/account/account_tile.h"
+#include "talvo_app/pages/feedback/feedback_page.h"
+#include "talvo_app/pages/settings/settings_page.h"
+
+#include "orvel_auth/auth_session_store.h"
+#include "orvel_auth/orvel_auth_bloc.h"
+#include "orvel_components/base/buttons/button.h"
+#include "orvel_components/base/other/progress_indicator.h"
+#include "orvel_components/base/other/styled_textfield.h"
+#include "orvel_components/base/toasts/toast_builder.h"
+#include "orvel_components/base/toasts/toast_runner.h"
+#include "orvel_utils/bloc/bloc_provider.h"
+#include "orvel_utils/store/key_value_store/preferences_key_value_store.h"
+#include "talvo_frame/desktop_container.h"
+#include "talvo_server/talvo_backend_bloc.h"
+#include "talvo_server/user_bloc.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QUuid>
+#include <QVBoxLayout>
+
+using namespace talvo;
+using namespace talvo::testing;
+using orvel::testing::await;
+using orvel::testing::drainEvents;
+using orvel::testing::runUntil;
+
+namespace {
+
+QString serverUrl() { return qEnvironmentVariable("TALVO_LOCAL_SERVER_URL"); }
+
+orvel::Button* buttonLabelled(QWidget* root, const QString& label) {
+    for (auto button : root->findChildren<orvel::Button*>()) {
+        if (button->label() == label && button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool toastShown(const QString& title) {
+    for (const auto& toast : orvel::ToastRecorder::shown()) {
+        if (toast.title == title) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<orvel::ToastRequest> lastToast() {
+    const auto& shown = orvel::ToastRecorder::shown();
+    return shown.empty() ? std::nullopt : std::optional(shown.back());
+}
+
+// A signed-up user of the local server, the signed-in blocs and a window with their providers.
+class SignedInScreens : public orvel::testing::KeyringTest {
+protected:
+    void SetUp() override {
+        if (serverUrl().isEmpty()) {
+            GTEST_SKIP() << "TALVO_LOCAL_SERVER_URL is not set (scripts/test starts the local server)";
+        }
+        KeyringTest::SetUp();
+        orvel::ToastRecorder::clear();
+        orvel::setUncaughtErrorHandler([this](std::exception_ptr e) { uncaught << orvel::errorText(e); });
+        auth = orvel::OrvelAuthBloc::create(QUrl(serverUrl() + QStringLiteral("/auth")), store);
+        ASSERT_TRUE(runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
+        email = QStringLiteral("account-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        const auto result = await(auth->loginController()->signUpWithEmail(email, QStringLiteral("Erika Muster"),
+                                                                          QStringLiteral("correct horse 1")));
+        ASSERT_TRUE(result.isSuccessful());
+        backend = await(TalvoBackendBloc::create(auth, ServerConfig::custom(serverUrl())));
+        settings = AppSettingsBloc::create(std::make_shared<orvel::PreferencesKeyValueStore>(
+            QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128)));
+        navigation = NavigationBloc::create(settings);
+        app = std::make_unique<orvel::App>(orvel::Brightness::light, QLocale(QLocale::German), nullptr);
+        app->resize(450, 600);
+        QCursor::setPos(QPoint(5000, 5000));
+    }
+    void TearDown() override {
+        app.reset();
+        drainEvents();
+        orvel::setUncaughtErrorHandler(nullptr);
+        if (auth) {
+            KeyringTest::TearDown();
+        }
+    }
+    // Builds the providers (with the user bloc made now, so its first load starts now) and returns the
+    // widget to build pages in.
+    QWidget* screens() {
+        user = UserBloc::create(backend);
+        dictation.make(settings, backend);
+        holder = new QWidget;
+        new QVBoxLayout(holder);
+        holder->layout()->setContentsMargins(0, 0, 0, 0);
+        app->setHome(orvel::MultiBlocProvider::build({orvel::BlocDefiner(settings), orvel::BlocDefiner(auth),
+                                                      orvel::BlocDefiner(backend), orvel::BlocDefiner(navigation),
+                                                      orvel::BlocDefiner(user), orvel::BlocDefiner(dictation.bloc)},
+                                                     holder));
+        return holder;
+    }
+    template <typename Page>
+    Page* show(Page* page) {
+        holder->layout()->addWidget(page);
+        app->show();
+        QApplication::setActiveWindow(app.get());
+        drainEvents();
+        return page;
+    }
+    bool userLoaded() { return user->user().value() && user->settings().value(); }
+
+    std::shared_ptr<orvel::OrvelAuthBloc> auth;
+    std::shared_ptr<TalvoBackendBloc> backend;
+    std::shared_ptr<AppSettingsBloc> settings;
+    std::shared_ptr<NavigationBloc> navigation;
+    std::shared_ptr<UserBloc> user;
+    DictationParts dictation;
+    std::unique_ptr<orvel::App> app;
+    QWidget* holder = nullptr;
+    QString email;
+    QStringList uncaught;
+};
+
+} // namespace
+
+TEST_F(SignedInScreens, AccountPageShowsUserAndSessionRefreshesAndSignsOut) {
+    QWidget* parent = screens();
+    auto page = show(new AccountPage(parent));
+    // Opened while the user is still loading: the progress first, then the cards on the same page.
+    EXPECT_NE(page->findChild<orvel::ProgressIndicator*>(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return showsText(page, email); }));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Erika Muster")));
+    const orvel::AuthSession session = *auth->apiController()->currentSession();
+    EXPECT_TRUE(showsText(page, session.id));
+    EXPECT_TRUE(showsText(page, standardDateTimeText(session.expiresAt)));
+    EXPECT_TRUE(standardDateTimeText(session.expiresAt).endsWith(QLatin1Char('Z')));
+    EXPECT_EQ(findOne<DesktopContainer>(page)->page()->header()->titleLabel()->text(), QStringLiteral("Account"));
+    screenshot(app.get(), QStringLiteral("account-light"));
+    app->setBrightness(orvel::Brightness::dark);
+    screenshot(app.get(), QStringLiteral("account-dark"));
+
+    auto refresh = findOne<DesktopContainer>(page)->page()->header()->findChildren<orvel::Tappable*>().last();
+    EXPECT_EQ(refresh->tooltipText(), QStringLiteral("Aktualisieren"));
+    click(refresh);
+    ASSERT_TRUE(runUntil([&] { return toastShown(AccountPage::refreshedText); }));
+    EXPECT_EQ(lastToast()->autoClose, std::chrono::milliseconds(1000));
+    EXPECT_EQ(lastToast()->type, orvel::ToastType::info);
+
+    click(buttonLabelled(page, QStringLiteral("Abmelden")));
+    ASSERT_TRUE(runUntil([&] {
+        const auto value = auth->apiController()->sessionSubject().value();
+        return value && !value->value;
+    })) << "signed out at once, without confirmation";
+    EXPECT_FALSE(await(store->getString(orvel::AuthSessionStore::storageKey)).has_value()) << "the keyring entry is gone";
+    EXPECT_TRUE(uncaught.isEmpty()) << uncaught.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SignedInScreens, SignedInSettingsShowAccountAndConsentAndTheConsentGoesToTheServer) {
+    QWidget* parent = screens();
+    auto page = show(SettingsPage::signedIn(parent));
+    QStringList titles;
+    for (SettingsSection* section : page->sections()) {
+        titles << section->title();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Account"), QStringLiteral("App"), QStringLiteral("Diktieren"),
+                                   QStringLiteral("Datenschutz"), QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
+    ASSERT_TRUE(runUntil([&] { return showsText(page, QStringLiteral("Erika Muster")) && userLoaded(); }));
+    EXPECT_TRUE(showsText(page, email));
+    const QString consent = QStringLiteral("Automatische Nutzung für Qualitätsverbesserung");
+    ASSERT_TRUE(runUntil([&] { return tileTitled(page, consent) != nullptr; }));
+    EXPECT_FALSE(static_cast<orvel::SwitchTile*>(tileTitled(page, consent))->value()) << "a new account has not consented";
+    screenshot(app.get(), QStringLiteral("settings-signed-in-light"));
+    app->setBrightness(orvel::Brightness::dark);
+    screenshot(app.get(), QStringLiteral("settings-signed-in-dark"));
+
+    click(tileTitled(page, consent));
+    ASSERT_TRUE(runUntil([&] { return toastShown(orvel::ToastRunner::successText()); }));
+    EXPECT_EQ(lastToast()->autoClose, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(runUntil([&] {
+        auto tile = static_cast<orvel::SwitchTile*>(tileTitled(page, consent));
+        return tile && tile->value();
+    })) << "the switch shows the server's value";
+    // What the server now holds, read without the screens.
+    const auto stored = await(backend->client()->userV1GetUserSettingsGet());
+    ASSERT_TRUE(stored.body);
+    EXPECT_TRUE(stored.body->useRecordingsForTraining);
+
+    // The account tile leads to the account page.
+    click(findOne<AccountTile>(page)->findChild<orvel::Tile*>());
+    EXPECT_TRUE(std::holds_alternative<AccountNavigationState>(navigation->state().value()));
+    // Back goes back, the brand button goes home.
+    click(page->container()->header()->brandButton());
+    EXPECT_TRUE(std::holds_alternative<HomeNavigationState>(navigation->state().value()));
+    EXPECT_TRUE(uncaught.isEmpty()) << uncaught.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SignedInScreens, FeedbackIsSentAndThePageGoesBack) {
+    QWidget* parent = screens();
+    int backs = 0;
+    auto page = show(new FeedbackPage(backend, [&] { ++backs; }, parent));
+    auto send = [&] { return buttonLabelled(page, QStringLiteral("Feedback senden")); };
+    ASSERT_NE(send(), nullptr);
+    EXPECT_FALSE(send()->isTapEnabled()) << "nothing typed";
+    page->textField()->textEdit()->setPlainText(QStringLiteral("   \n  "));
+    drainEvents();
+    EXPECT_FALSE(send()->isTapEnabled()) << "only white space";
+    page->textField()->textEdit()->setPlainText(QStringLiteral("Die Diktate kommen schnell an. "));
+    ASSERT_TRUE(runUntil([&] { return send() && send()->isTapEnabled(); }));
+    screenshot(app.get(), QStringLiteral("feedback-light"));
+    app->setBrightness(orvel::Brightness::dark);
+    screenshot(app.get(), QStringLiteral("feedback-dark"));
+    click(send());
+    ASSERT_TRUE(runUntil([&] { return backs == 1; }));
+    EXPECT_TRUE(toastShown(FeedbackBloc::successText));
+    EXPECT_EQ(lastToast()->autoClose, orvel::kDefaultToastDuration);
+    EXPECT_EQ(lastToast()->type, orvel::ToastType::success);
+}
+
+TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
+    QList<QByteArray> bodies;
+    int status = 500;
+    orvel::testing::ScriptedPeer peer([&](const orvel::testing::RecordedRequest& request) {
+        bodies << request.body;
+        return orvel::testing::ScriptedAnswer::json(status, status == 200 ? "OK" : "Internal Server Error",
+                                                    R"({"success":true,"message":"ok","feedback":{"id":"f1","category":"bug","rating":2,"feedback":"x","created_at":"2026-01-01T00:00:00Z"}})");
+    });
+    auto auth = orvel::OrvelAuthBloc::create(peer.url(QStringLiteral("/auth")), std::make_shared<orvel::testing::MemoryKeyValueStore>());
+    ASSERT_TRUE(runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
+    await(auth->apiController()->setSession({QStringLiteral("sid"), QStringLiteral("tok"), QDateTime::currentDateTimeUtc().addDays(1)}));
+    auto backend = await(TalvoBackendBloc::create(auth, ServerConfig::custom(peer.url().toString())));
+    orvel::App app(orvel::Brightness::light, QLocale(QLocale::German), nullptr);
+    app.resize(450, 700);
+    int backs = 0;
+    auto page = new FeedbackPage(backend, [&] { ++backs; }, &app);
+    app.setHome(page);
+    app.show();
+    drainEvents();
+    orvel::ToastRecorder::clear();
+
+    // Untouched category and rating send "general" and 5; the text goes as typed.
+    page->textField()->textEdit()->setPlainText(QStringLiteral("  Bitte mehr Tastenkürzel \n"));
+    ASSERT_TRUE(runUntil([&] { return buttonLabelled(page, QStringLiteral("Feedback senden"))->isTapEnabled(); }));
+    click(buttonLabelled(page, QStringLiteral("Feedback senden")));
+    ASSERT_TRUE(runUntil([&] { return backs == 1; })) << "the page goes back also after a failure";
+    ASSERT_EQ(bodies.size(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(bodies[0]).object();
+    EXPECT_EQ(sent.value(QStringLiteral("category")).toString(), QStringLiteral("general"));
+    EXPECT_EQ(sent.value(QStringLiteral("rating")).toInt(), 5);
+    EXPECT_EQ(sent.value(QStringLiteral("feedback")).toString(), QStringLiteral("  Bitte mehr Tastenkürzel \n"));
+    ASSERT_TRUE(lastToast());
+    EXPECT_EQ(lastToast()->title, FeedbackBloc::failureText);
+    EXPECT_EQ(lastToast()->subtitle, FeedbackBloc::failureSubtitle);
+    EXPECT_FALSE(lastToast()->autoClose.has_value()) << "the error stays until closed";
+
+    // A chosen category and rating 2: buttons 1 and 2 filled, 3 to 5 outlined.
+    status = 200;
+    CategoryChip* bugChip = nullptr;
+    for (auto chip : findAll<CategoryChip>(page)) {
+        if (chip->isVisible() && chip->accessibleName() == QStringLiteral("Fehler melden")) {
+            bugChip = chip;
+        }
+    }
+    EXPECT_FALSE(bugChip->isSelected());
+    click(bugChip);
+    ASSERT_TRUE(runUntil([&] {
+        for (auto chip : findAll<CategoryChip>(page)) {
+            if (chip->isVisible() && chip->accessibleName() == QStringLiteral("Fehler melden")) {
+                return chip->isSelected();
+            }
+        }
+        return false;
+    }));
+    auto ratingButton = [&](int n) -> RatingButton* {
+        for (auto button : findAll<RatingButton>(page)) {
+            if (button->isVisible() && button->tooltipText() == RatingButton::tooltipFor(n)) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    click(ratingButton(2));
+    ASSERT_TRUE(runUntil([&] { return ratingButton(3) && !ratingButton(3)->isFilled(); }));
+    EXPECT_TRUE(ratingButton(1)->isFilled());
+    EXPECT_TRUE(ratingButton(2)->isFilled());
+    EXPECT_FALSE(ratingButton(5)->isFilled());
+    EXPECT_EQ(RatingButton::tooltipFor(1), QStringLiteral("1 Stern"));
+    EXPECT_EQ(RatingButton::tooltipFor(4), QStringLiteral("4 Sterne"));
+    click(buttonLabelled(page, QStringLiteral("Feedback senden")));
+    ASSERT_TRUE(runUntil([&] { return backs == 2; }));
+    const QJsonObject second = QJsonDocument::fromJson(bodies.last()).object();
+    EXPECT_EQ(second.value(QStringLiteral("category")).toString(), QStringLiteral("bug"));
+    EXPECT_EQ(second.value(QStringLiteral("rating")).toInt(), 2);
+    EXPECT_EQ(lastToast()->title, FeedbackBloc::successText);
+}
