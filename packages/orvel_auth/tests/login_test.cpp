@@ -4,6 +4,11 @@
 #include "orvel_testing/event_loop.h"
 #include "scripted_peer.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -181,4 +186,51 @@ TEST(SessionStoreUnavailable, FailedStoreOfNewSessionLeavesUserSignedOut) {
     ASSERT_GE(seen.size(), 3u);
     EXPECT_FALSE(seen[seen.size() - 3].has_value()) << "not yet known while storing";
     EXPECT_TRUE(seen[seen.size() - 2] && seen[seen.size() - 2]->value) << "then the session";
+}
+
+namespace {
+// Every file under the directory whose bytes contain the needle.
+QStringList filesContaining(const QString& root, const QByteArray& needle) {
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle)) {
+            found << file.fileName();
+        }
+    }
+    return found;
+}
+} // namespace
+
+TEST(SessionStoreUnavailable, EmailSignInSaysWhyItDidNotStickAndLeavesNoCopyOfTheToken) {
+    if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(QStringLiteral("nonexistent"))) {
+        GTEST_SKIP() << "needs a session without a credential store";
+    }
+    const QByteArray token = "tok-7c1e94d2a8b35f60-must-not-be-written";
+    QByteArray answer = signInJson;
+    answer.replace("\"tok-1\"", "\"" + token + "\"");
+    ScriptedPeer peer([&](const auto&) { return ScriptedAnswer::json(200, "OK", answer); });
+    auto bloc = OrvelAuthBloc::create(peer.url(QStringLiteral("/auth")), std::make_shared<SecureKeyValueStore>(QStringLiteral("test_unavailable")));
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return bloc->apiController()->sessionSubject().value().has_value(); },
+                                         std::chrono::seconds(20)));
+    auto form = SignInEmailBloc::create(bloc->loginController());
+    form->emailController().add(QStringLiteral("a@b.c"));
+    form->passwordController().add(QStringLiteral("longpassword"));
+    await(form->signIn());
+    orvel::testing::drainEvents();
+
+    ASSERT_EQ(peer.requests().size(), 1);
+    ASSERT_TRUE(form->loginError().value().has_value());
+    EXPECT_TRUE(loginErrorToString(*form->loginError().value()).contains(OrvelAuthLoginController::sessionNotStoredText));
+    EXPECT_FALSE(form->isLoading().value());
+    EXPECT_EQ(bloc->apiController()->sessionSubject().value(), std::optional(SelectedValue<AuthSession>()));
+    // No plaintext copy: not in the preferences file nor anywhere in the application's own directories.
+    QStringList roots{QFileInfo(QSettings().fileName()).absolutePath()};
+    for (const auto location : {QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation, QStandardPaths::CacheLocation}) {
+        roots << QStandardPaths::writableLocation(location);
+    }
+    for (const QString& root : roots) {
+        EXPECT_EQ(filesContaining(root, token), QStringList()) << root.toStdString();
+    }
 }

@@ -21,7 +21,10 @@ QCoro::Task<LoginResult> OrvelAuthLoginController::finishSignIn(Response<R> resp
     }
     // Named locals rather than braced temporaries inside co_await: g++ 12 destroys those twice.
     AuthSession session{response.body->sessionId, response.body->token, response.body->expiresAt};
-    co_await internalHandleSignIn(std::move(session));
+    const bool stored = co_await storeNewSession(std::move(session));
+    if (!stored) {
+        throw Exception(sessionNotStoredText);
+    }
     co_return LoginResult::successful();
 }
 
@@ -53,13 +56,20 @@ QCoro::Task<> OrvelAuthLoginController::signOut() {
 
 QCoro::Task<> OrvelAuthLoginController::internalHandleSignIn(AuthSession session) {
     auto self = shared_from_this();
+    co_await storeNewSession(std::move(session));
+}
+
+QCoro::Task<bool> OrvelAuthLoginController::storeNewSession(AuthSession session) {
+    auto self = shared_from_this();
     apiController_->sessionSubject().add(std::nullopt);
     try {
         co_await apiController_->setSession(session);
     } catch (const std::exception& error) {
         logLine(QStringLiteral("Could not store the new session: ") + errorText(error));
         apiController_->sessionSubject().add(SelectedValue<AuthSession>());
+        co_return false;
     }
+    co_return true;
 }
 
 QString OrvelAuthLoginController::createOauth2SignInUrl(const QString& callbackUrl, const QString& provider) const {

@@ -22,6 +22,11 @@ public:
     // A failure to store the session leaves the user signed out and is not reported further.
     QCoro::Task<> internalHandleSignIn(AuthSession session);
 
+    // The e-mail forms' sign-in when the credential store cannot keep the new session: the user stays
+    // signed out and the form shows why (a silent return to the empty form would read as a failed click).
+    static inline const QString sessionNotStoredText = QStringLiteral(
+        "Die Anmeldung konnte nicht gespeichert werden: Der Schlüsselbund des Systems ist nicht erreichbar.");
+
     QString createOauth2SignInUrl(const QString& callbackUrl, const QString& provider) const;
 
     static LoginError parseLoginError(const QString& errorText);
@@ -34,6 +39,8 @@ private:
 
     template <typename R>
     QCoro::Task<LoginResult> finishSignIn(Response<R> response);
+    // Publishes and stores the session; false when the store failed and signed out was published.
+    QCoro::Task<bool> storeNewSession(AuthSession session);
 
     std::shared_ptr<OrvelAuthApiController> apiController_;
 };
