@@ -17,7 +17,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<DictationTrigger> DictationTrigger::of(std::shared_ptr<DictationBloc> dictationBloc) {
+std::shared_ptr<DictationTrigger> DictationTrigger::forBloc(std::shared_ptr<DictationBloc> dictationBloc) {
     return std::make_shared<DictationBlocTrigger>(std::move(dictationBloc));
 }
 

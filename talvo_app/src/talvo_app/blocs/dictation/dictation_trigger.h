@@ -18,7 +18,7 @@ public:
     virtual bool recordingActive() const = 0;
 
     // The signed-in application's dictation bloc.
-    static std::shared_ptr<DictationTrigger> of(std::shared_ptr<DictationBloc> dictationBloc);
+    static std::shared_ptr<DictationTrigger> forBloc(std::shared_ptr<DictationBloc> dictationBloc);
 };
 
 } // namespace talvo
