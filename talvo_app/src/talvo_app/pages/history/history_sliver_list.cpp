@@ -96,6 +96,8 @@ RecordingTile* HistoryListView::hoverRow(int row) {
     auto tile = new RecordingTile(model_->recordingAt(row));
     tileIndex_ = index;
     setIndexWidget(index, tile);
+    // Placed now rather than at the view's next layout, so the pop-ups open at the right place.
+    tile->setGeometry(visualRect(index));
     // The tile appears under a pointer that is already there; tell its pop-ups so.
     const QPoint local = tile->hover()->mapFromGlobal(QCursor::pos());
     if (tile->hover()->rect().contains(local)) {
