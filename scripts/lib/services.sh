@@ -44,6 +44,7 @@ talvo_wait_for() {
     done
 }
 
+# talvo_start_services [name...]: every service, or only the named ones.
 talvo_start_services() {
     TALVO_TMP=$(mktemp -d /tmp/talvo-test.XXXXXX)
     export HOME="$TALVO_TMP/home"
@@ -56,7 +57,10 @@ talvo_start_services() {
         # shellcheck source=/dev/null
         . "$f"
     done
+    [ $# -gt 0 ] && TALVO_SERVICES=("$@")
     for svc in "${TALVO_SERVICES[@]}"; do
+        # A run that needs fewer services (scripts/test --tsan) names the ones to leave out.
+        case " ${TALVO_SKIP_SERVICES:-} " in *" $svc "*) continue ;; esac
         "talvo_start_$svc" || { talvo_log "could not start $svc"; return 1; }
     done
 }

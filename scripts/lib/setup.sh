@@ -27,6 +27,7 @@ talvo_install_packages() {
 export CCACHE_BASEDIR="$TALVO_ROOT" CCACHE_NOHASHDIR=true
 
 # talvo_build <build dir> [extra cmake arguments...]
+# TALVO_BUILD_TARGETS (space-separated) builds only those targets instead of everything.
 talvo_build() {
     local dir="$1"; shift
     if [ ! -f "$dir/build.ninja" ]; then
@@ -34,5 +35,7 @@ talvo_build() {
     else
         cmake "$dir" "$@" >/dev/null
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+    local targets=()
+    [ -n "${TALVO_BUILD_TARGETS:-}" ] && targets=(--target ${TALVO_BUILD_TARGETS})
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

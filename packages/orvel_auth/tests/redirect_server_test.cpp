@@ -1,4 +1,5 @@
 #include "orvel_auth/sso/oauth2_redirect_server.h"
+#include "orvel_auth/sso/callback_request.h"
 #include "orvel_testing/event_loop.h"
 #include "orvel_utils/utils/error_text.h"
 #include "test_http.h"
@@ -135,4 +136,31 @@ TEST(RedirectServer, ConstantTimeEquals) {
     EXPECT_FALSE(constantTimeEquals("abc", "abcd"));
     EXPECT_FALSE(constantTimeEquals("", "a"));
     EXPECT_TRUE(constantTimeEquals("", ""));
+}
+
+TEST(RedirectServer, OnlyTheListenersOwnStateIsAccepted) {
+    using Kind = CallbackRequest::Kind;
+    const QString state = QStringLiteral("st-1");
+    struct Case {
+        const char* target;
+        Kind kind;
+    };
+    const std::vector<Case> cases{
+        {"/callback?state=st-1&session_id=s&token=t&expires_at=x", Kind::session},
+        {"/callback?state=st%2D1&error=denied", Kind::failure},
+        {"/callback?state=st-2&state=st-1&session_id=s&token=t&expires_at=x", Kind::wrongState},
+        {"/callback?STATE=st-1&session_id=s&token=t&expires_at=x", Kind::wrongState},
+        {"/callback?session_id=s&token=t&expires_at=x#state=st-1", Kind::wrongState},
+        {"/callback?state=st-1x&error=denied", Kind::wrongState},
+        {"/callback?state=st-1&session_id=s&token=t", Kind::incomplete},
+        {"/callback/?state=st-1&error=denied", Kind::notFound},
+        {"/other?state=st-1&error=denied", Kind::notFound},
+    };
+    for (const auto& c : cases) {
+        const QUrl url(QStringLiteral("http://127.0.0.1:1234") + QLatin1String(c.target));
+        EXPECT_EQ(CallbackRequest::read(url, state).kind, c.kind) << c.target;
+    }
+    // Before a listener has a state of its own, nothing is accepted.
+    EXPECT_EQ(CallbackRequest::read(QUrl(QStringLiteral("http://127.0.0.1:1/callback?state=&error=x")), QString()).kind,
+              Kind::wrongState);
 }

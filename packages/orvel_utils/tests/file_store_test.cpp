@@ -53,3 +53,21 @@ TEST(IOFileStore, LibraryPathIsAnExistingDirectory) {
     EXPECT_FALSE(path.isEmpty());
     EXPECT_TRUE(QDir(path).exists());
 }
+
+TEST(IOFileStore, FoldersItCreatesAndTheLibraryPathAreOwnerOnly) {
+    const auto othersMayAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                 QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    auto store = orvel::getCommonFileStore({tmp.path()});
+    // An existing folder from an earlier, laxer start is tightened as well.
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("old")));
+    ASSERT_TRUE(QFile::setPermissions(tmp.filePath(QStringLiteral("old")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    for (const QString folder : {QStringLiteral("recordings"), QStringLiteral("old")}) {
+        await(store->createFolderRecursively(folder));
+        EXPECT_EQ(QFile::permissions(tmp.filePath(folder)) & othersMayAccess, QFileDevice::Permissions()) << folder.toStdString();
+    }
+    const QString library = await(orvel::getIOSafeLibraryPath());
+    EXPECT_EQ(QFile::permissions(library) & othersMayAccess, QFileDevice::Permissions());
+}

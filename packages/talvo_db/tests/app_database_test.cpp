@@ -212,6 +212,34 @@ TEST_F(DatabaseTest, UnknownEnumNamesFailTheReadOnly) {
     EXPECT_EQ(await(db->recordingsDao()->getRecording(bad.id)), std::nullopt);
 }
 
+TEST_F(DatabaseTest, DatabaseFilesAreOwnerOnlyAlsoWhenAnOlderFileWasNot) {
+    const auto othersMayAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                 QFileDevice::WriteOther;
+    const auto expectOwnerOnly = [&](const QString& file) {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & othersMayAccess, QFileDevice::Permissions()) << file.toStdString();
+    };
+    for (const bool laxerFileFirst : {false, true}) {
+        SCOPED_TRACE(laxerFileFirst ? "existing 0644 file" : "new file");
+        QFile::remove(path());
+        if (laxerFileFirst) {
+            auto db = open();
+            newSession(db);
+            db.reset();
+            ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        auto db = open();
+        const AppSession session = newSession(db);
+        await(db->recordingsDao()->insertRecording(sampleInsert(session.id)));
+        // While open, the write-ahead log and its index sit beside the file with the file's mode.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            expectOwnerOnly(path() + QLatin1String(suffix));
+        }
+    }
+    expectOwnerOnly(QDir(QDir::tempPath()).filePath(QStringLiteral("Talvo")));
+}
+
 TEST(DbUtils, DatabaseLivesInTheDocumentsDirectoryAndTemporaryFilesUnderTalvo) {
     const QString expected = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                  .filePath(QStringLiteral("app_db_v1.sqlite"));

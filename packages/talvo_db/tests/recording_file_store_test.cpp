@@ -66,3 +66,17 @@ TEST_F(RecordingFileStoreTest, DeletingARecordingWhoseFileIsGoneRemovesTheRowThe
     EXPECT_THROW(await(store.deleteRecording(fileReference(recording))), orvel::FileSystemError);
     EXPECT_EQ(await(db->recordingsDao()->getRecording(recording.id)), std::nullopt);
 }
+
+TEST_F(RecordingFileStoreTest, AnIdFromAnAlteredDatabaseCannotReachFilesOutsideTheFolder) {
+    await(store.createDirectory());
+    const QString outside = base() + QStringLiteral("/outside.flac");
+    writeAudio(outside, "not a recording");
+    for (const char* id : {"../outside", "..", "a/../../outside", "..\\outside", ""}) {
+        SCOPED_TRACE(id);
+        const RecordingFileReference ref{RecordingId(QString::fromLatin1(id)), RecordingFileType::flac};
+        EXPECT_THROW(await(store.deleteRecording(ref)), orvel::FileSystemError);
+        EXPECT_THROW(await(store.readFileBinary(ref)), orvel::FileSystemError);
+        EXPECT_THROW(await(store.getRecordingPath(ref)), orvel::FileSystemError);
+    }
+    EXPECT_TRUE(QFile::exists(outside));
+}

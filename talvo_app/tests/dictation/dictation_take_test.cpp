@@ -2,7 +2,14 @@
 // and the database.
 #include "dictation_test_support.h"
 
+#include "fake_plugin.h"
+
 #include "orvel_testing/event_loop.h"
+#include "plugin_runtime/host_registrar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
 
 using namespace std::chrono;
 using namespace talvo;
@@ -18,7 +25,13 @@ class DictationTake : public DictationTest {};
 TEST_F(DictationTake, SpokenTakeIsPastedAtTheCursorAndStored) {
     makeBloc();
     startTake();
+    EXPECT_EQ(controller().amplitudeHistory().value(), std::nullopt);
     speak(longPhrase().pcm);
+    // The level display: one value from 0 to 1 per 75 ms sample, loud while speech comes in.
+    ASSERT_TRUE(runUntil([&] { return controller().amplitudeHistory().value().value_or(QList<double>{}).size() >= 3; }));
+    const QList<double> levels = *controller().amplitudeHistory().value();
+    EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0.3);
+    EXPECT_TRUE(std::all_of(levels.begin(), levels.end(), [](double v) { return v >= 0.0 && v <= 1.0; }));
     releaseAfter(seconds(4));
 
     EXPECT_EQ(pasteLog(), std::vector<std::string>{"paste " + longPhrase().transcript.toStdString()});
@@ -40,6 +53,132 @@ TEST_F(DictationTake, SpokenTakeIsPastedAtTheCursorAndStored) {
     EXPECT_FALSE(bloc->recordingActive());
     EXPECT_FALSE(controller().startBlocked());
     EXPECT_FALSE(controller().stopBlocked());
+}
+
+} // namespace
+
+namespace {
+
+struct PasteModeCase {
+    AutoPasteType mode;
+    std::vector<std::string> channelRequests;
+    bool onClipboard;
+};
+
+TEST_F(DictationTake, EachPasteModePutsTheTextWhereItSays) {
+    makeBloc();
+    const QString text = shortPhrase().transcript;
+    const std::vector<PasteModeCase> cases{
+        {AutoPasteType::cursorViaClipboard, {"paste " + text.toStdString()}, false},
+        {AutoPasteType::cursorLegacy, {"type " + text.toStdString()}, false},
+        {AutoPasteType::clipboard, {}, true},
+        {AutoPasteType::none, {}, false},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(orvel::enumName(c.mode).toStdString());
+        changeSettings({.autoPasteType = c.mode});
+        QGuiApplication::clipboard()->setText(QStringLiteral("what was there before"));
+        talvo_fake_native_reset();
+        startTake();
+        speak(shortPhrase().pcm);
+        releaseAfter(seconds(2));
+        orvel::testing::drainEvents();
+
+        EXPECT_EQ(pasteLog(), c.channelRequests);
+        EXPECT_EQ(readXClipboard(), c.onClipboard ? text : QStringLiteral("what was there before"));
+        const auto history = rows();
+        ASSERT_EQ(history.size(), ++stored) << "every mode keeps the take in the history";
+        EXPECT_EQ(history.last().generatedText, text);
+    }
+    EXPECT_TRUE(toasts().empty());
+}
+
+TEST_F(DictationTake, GermanOnlyModeAsksForGermanAndTheRefusalStoresNothing) {
+    makeBloc();
+    changeSettings({.languageMode = LanguageMode::german});
+    startTake();
+    speak(shortPhrase().pcm);
+    releaseAfter(seconds(2));
+    orvel::testing::drainEvents();
+
+    EXPECT_EQ(status(), Status::error);
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: Failed to create transcript: Bad Request"));
+    EXPECT_TRUE(pasteLog().empty());
+    EXPECT_TRUE(rows().isEmpty());
+
+    // The same speech in the "all languages" mode goes through: the refusal was the language's.
+    changeSettings({.languageMode = LanguageMode::all});
+    startTake();
+    speak(shortPhrase().pcm);
+    releaseAfter(seconds(2));
+    EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(DictationTake, ServerDownShowsTheErrorAndStoresNothing) {
+    makeBloc(unreachableBackend());
+    startTake();
+    speak(shortPhrase().pcm);
+    releaseAfter(seconds(2));
+    orvel::testing::drainEvents();
+
+    EXPECT_EQ(statusesSinceStart(), (std::vector<Status>{Status::initial, Status::recording, Status::loadingData,
+                                                          Status::initial, Status::converting, Status::error}));
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: Connection refused"));
+    EXPECT_TRUE(pasteLog().empty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(controller().startBlocked());
+}
+
+TEST_F(DictationTake, PasteChannelWithoutAServiceShowsTheErrorAndKeepsTheTake) {
+    plugin_runtime::HostRegistrar nothingRegistered;
+    makeBloc(nullptr, &nothingRegistered.messenger());
+    startTake();
+    speak(shortPhrase().pcm);
+    releaseAfter(seconds(2));
+    ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }));
+
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error pasting text"));
+    EXPECT_EQ(toasts()[0].type, orvel::ToastType::error);
+    EXPECT_TRUE(toasts()[0].subtitle->contains(QStringLiteral("desktop_autopaste"))) << toasts()[0].subtitle->toStdString();
+    EXPECT_EQ(status(), Status::finished);
+    EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(DictationTake, PasteTheNativeSideCouldNotCarryOutIsReported) {
+    makeBloc();
+    talvo_fake_native_set_operations_succeed(0);
+    startTake();
+    speak(shortPhrase().pcm);
+    releaseAfter(seconds(2));
+    ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }));
+
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error pasting text"));
+    EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: The text could not be pasted at the cursor"));
+    EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(DictationTake, EveryStepOfATakeIsLogged) {
+    makeBloc();
+    LogCapture log;
+    startTake();
+    speak(shortPhrase().pcm);
+    releaseAfter(seconds(2));
+    const auto path = await(fileStore->getRecordingPath({rows().first().id, RecordingFileType::flac}));
+
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Recording stopped, path: ") + path);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^File reading took: \\d+ ms$")).match(lines[1]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Transcript creation took: \\d+ ms$")).match(lines[2]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Recording duration: 0:00:0\\d\\.\\d{6}$")).match(lines[3]).hasMatch());
+    for (const auto& line : lines) {
+        EXPECT_FALSE(line.contains(shortPhrase().transcript)) << "no transcript in a log line";
+    }
 }
 
 } // namespace

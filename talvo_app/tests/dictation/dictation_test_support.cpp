@@ -9,9 +9,15 @@
 #include "talvo_db/app/dao/app_sessions_dao.h"
 #include "talvo_db/utils/db_utils.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace talvo::testing {
 
@@ -115,10 +121,10 @@ void DictationTest::changeSettings(const AppSettingsChanges& changes) {
     orvel::testing::drainEvents();
 }
 
-void DictationTest::startTake() {
+void DictationTest::startTake(const QString& source) {
     await(bloc->startRecording());
     ASSERT_TRUE(bloc->recordingActive());
-    ASSERT_TRUE(waitForSourceOutput(QStringLiteral("pipemic")));
+    ASSERT_TRUE(waitForSourceOutput(source)) << "no stream from " << source.toStdString();
 }
 
 void DictationTest::speak(const QByteArray& pcm, int speedup) {
@@ -157,5 +163,77 @@ QString readXClipboard() {
 }
 
 std::vector<std::string> pasteLog() { return fakeLog(); }
+
+LogCapture::LogCapture() {
+    file_.open();
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    ::dup2(file_.handle(), STDOUT_FILENO);
+}
+
+LogCapture::~LogCapture() {
+    std::fflush(stdout);
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+}
+
+QStringList LogCapture::lines() const {
+    std::fflush(stdout);
+    QFile file(file_.fileName());
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+HeldServer::HeldServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            auto request = std::make_shared<Request>(Request{socket, {}});
+            requests_.push_back(request);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [request] {
+                request->received += request->socket->readAll();
+            });
+        }
+    });
+}
+
+bool HeldServer::Request::complete() const {
+    const auto headerEnd = received.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        return false;
+    }
+    static const QRegularExpression length(QStringLiteral("content-length:\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto match = length.match(QString::fromLatin1(received.left(headerEnd)));
+    return match.hasMatch() && received.size() >= headerEnd + 4 + match.captured(1).toLongLong();
+}
+
+QString HeldServer::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+int HeldServer::requestsArrived() const {
+    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [](const auto& r) { return r->complete(); }));
+}
+
+void HeldServer::transcribe(int request, const QString& text) {
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("generated_text"), text},
+                                                      {QStringLiteral("model"), QStringLiteral("held-model")}})
+                                .toJson(QJsonDocument::Compact);
+    answer(request, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+void HeldServer::refuseAll() {
+    for (int i = 0; i < requestsArrived(); ++i) {
+        answer(i, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+}
+
+void HeldServer::answer(int request, const QByteArray& response) {
+    QPointer<QTcpSocket>& socket = requests_.at(static_cast<size_t>(request))->socket;
+    if (socket) {
+        socket->write(response);
+        socket->disconnectFromHost();
+        socket.clear();
+    }
+}
 
 } // namespace talvo::testing

@@ -9,7 +9,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +57,8 @@ protected:
     DictationRecordingStatus status() { return controller().recordingStatus().value(); }
     bool tooShort() { return dynamic_cast<const RecordingTooShortTranscribeError*>(controller().transcribeError().value().get()); }
 
-    // Starts a take through the bloc and waits until the pipe microphone's stream is open.
-    void startTake();
+    // Starts a take through the bloc and waits until the stream from the source (by name) is open.
+    void startTake(const QString& source = QStringLiteral("pipemic"));
     // Feeds the PCM through the pipe microphone at `speedup` times real time and waits until all is captured.
     void speak(const QByteArray& pcm, int speedup = 8);
     // Lets `ms` pass on the take's clock, then releases as the hotkey or the home button does.
@@ -82,6 +87,45 @@ struct SpokenPhrase {
 };
 const SpokenPhrase& longPhrase();
 const SpokenPhrase& shortPhrase();
+
+// The log lines written to standard output while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    QStringList lines() const;
+
+private:
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+// A server that holds every transcription request until the test answers it, to keep takes in
+// `converting` for as long as a test needs and to answer them in any order.
+class HeldServer {
+public:
+    HeldServer();
+    QString url() const;
+    // Requests received in full, in order of arrival (answered ones included).
+    int requestsArrived() const;
+    // Answers the request with 200 and a transcript.
+    void transcribe(int request, const QString& text);
+    // Answers every unanswered request with 503.
+    void refuseAll();
+
+private:
+    void answer(int request, const QByteArray& response);
+
+    struct Request {
+        QPointer<QTcpSocket> socket;
+        QByteArray received;
+        bool complete() const;
+    };
+    QTcpServer server_;
+    std::vector<std::shared_ptr<Request>> requests_;
+};
 
 // What a program that is not ours reads from the X clipboard (the test's event loop keeps serving it).
 QString readXClipboard();

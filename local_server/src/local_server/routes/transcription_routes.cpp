@@ -4,6 +4,7 @@
 #include "local_server/speech/spoken_commands.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -62,7 +63,9 @@ QString extensionFor(const QByteArray& mediaType) {
 }
 
 void answerTranscription(const Reply& reply, const TranscriptionOutcome& outcome, bool postProcess,
-                         const QString& model) {
+                         const QString& model, const QElapsedTimer& sinceRequest) {
+    // The server's own share of a dictation's latency, for client-side measurements to subtract.
+    qInfo("transcription answered in %lld ms", static_cast<long long>(sinceRequest.elapsed()));
     if (outcome.errorStatus != 0) {
         reply.error(ApiError(outcome.errorStatus, outcome.errorCode, outcome.errorMessage));
         return;
@@ -75,6 +78,8 @@ void answerTranscription(const Reply& reply, const TranscriptionOutcome& outcome
 
 void addTranscriptionRoutes(HttpRouter& router, ServerContext& context) {
     router.route(Method::Post, u"/main/v1/transcribe"_s, [&context](const Request& request, const Reply& reply) {
+        QElapsedTimer sinceRequest;
+        sinceRequest.start();
         (void)requireUser(request, context.accounts);
         const auto form = MultipartForm::parse(request.header("content-type"), request.body);
         const bool postProcess = parseFlag(requiredText(form, u"enable_postprocessing"_s));
@@ -82,9 +87,10 @@ void addTranscriptionRoutes(HttpRouter& router, ServerContext& context) {
         requireSupportedLanguage(form.text(u"language"_s));
         const FormPart& file = requiredFile(form);
         const QString model = context.modelName;
-        const bool accepted = context.transcriptions.submit(file.data, [reply, postProcess, model](const TranscriptionOutcome& outcome) {
-            answerTranscription(reply, outcome, postProcess, model);
-        });
+        const bool accepted = context.transcriptions.submit(
+            file.data, [reply, postProcess, model, sinceRequest](const TranscriptionOutcome& outcome) {
+                answerTranscription(reply, outcome, postProcess, model, sinceRequest);
+            });
         if (!accepted) {
             throw ApiError(503, u"SERVER_BUSY"_s, u"Too many transcriptions are waiting; try again shortly."_s);
         }

@@ -16,6 +16,8 @@ struct DecodeState {
     const QByteArray* input = nullptr;
     qsizetype position = 0;
     std::vector<int16_t> samples;
+    std::size_t maxSamples = 0;
+    bool tooLong = false;
     bool sawStreamInfo = false;
     bool wrongFormat = false;
     bool streamError = false;
@@ -43,6 +45,10 @@ FLAC__StreamDecoderWriteStatus onWrite(const FLAC__StreamDecoder*, const FLAC__F
         state->wrongFormat = true;
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
+    if (state->samples.size() + frame->header.blocksize > state->maxSamples) {
+        state->tooLong = true;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
     for (unsigned i = 0; i < frame->header.blocksize; ++i) {
         state->samples.push_back(static_cast<int16_t>(buffer[0][i]));
     }
@@ -56,7 +62,7 @@ void onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata
     state->sawStreamInfo = true;
     state->totalSamples = info.total_samples;
     if (info.channels != 1 || info.bits_per_sample != 16 || info.sample_rate != 16000) state->wrongFormat = true;
-    else state->samples.reserve(static_cast<size_t>(std::min<FLAC__uint64>(info.total_samples, 16000ull * 3600)));
+    else state->samples.reserve(static_cast<size_t>(std::min<FLAC__uint64>(info.total_samples, state->maxSamples)));
 }
 
 void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
@@ -69,7 +75,7 @@ ApiError invalid(const QString& why) {
 
 } // namespace
 
-std::vector<int16_t> decodeFlac(const QByteArray& file) {
+std::vector<int16_t> decodeFlac(const QByteArray& file, std::size_t maxSamples) {
     if (!file.startsWith("fLaC")) throw invalid(u"it does not start with a FLAC signature"_s);
     std::unique_ptr<FLAC__StreamDecoder, decltype(&FLAC__stream_decoder_delete)> decoder(
         FLAC__stream_decoder_new(), &FLAC__stream_decoder_delete);
@@ -77,6 +83,7 @@ std::vector<int16_t> decodeFlac(const QByteArray& file) {
     FLAC__stream_decoder_set_md5_checking(decoder.get(), true);
     DecodeState state;
     state.input = &file;
+    state.maxSamples = maxSamples;
     if (FLAC__stream_decoder_init_stream(decoder.get(), onRead, nullptr, nullptr, nullptr, nullptr, onWrite,
                                          onMetadata, onError, &state) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
         throw std::runtime_error("cannot start the FLAC decoder");
@@ -86,6 +93,10 @@ std::vector<int16_t> decodeFlac(const QByteArray& file) {
     if (state.wrongFormat) {
         throw ApiError(400, u"UNSUPPORTED_AUDIO_FORMAT"_s,
                        u"Only FLAC at 16 kHz, mono, 16 bits per sample is accepted."_s);
+    }
+    if (state.tooLong) {
+        throw ApiError(413, u"AUDIO_TOO_LONG"_s,
+                       u"The recording is longer than %1 seconds."_s.arg(maxSamples / 16000));
     }
     if (!state.sawStreamInfo) throw invalid(u"it has no stream information"_s);
     if (!decoded || state.streamError) throw invalid(u"the stream is corrupt"_s);

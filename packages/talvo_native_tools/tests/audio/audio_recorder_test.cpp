@@ -190,6 +190,24 @@ TEST_F(AudioRecorder, TakeWithoutSamplesIsAValidEmptyFlac) {
     EXPECT_EQ(metaflac(path), QStringLiteral("16000\n1\n16\n0"));
 }
 
+TEST_F(AudioRecorder, TakeFilesAreOwnerOnlyAlsoWhenOverwritingALaxerFile) {
+    const auto othersMayAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                 QFileDevice::WriteOther;
+    const QString fresh = takePath("owner-only");
+    const QString overwritten = takePath("owner-only-old");
+    QFile old(overwritten);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ReadOther));
+    for (const QString& path : {fresh, overwritten}) {
+        await(recorder->start(path, AudioEncoder::flac, kPipeMic));
+        EXPECT_EQ(QFile::permissions(path) & othersMayAccess, QFileDevice::Permissions()) << path.toStdString();
+        EXPECT_EQ(await(recorder->stop()), std::optional<QString>(path));
+        EXPECT_EQ(QFile::permissions(path) & othersMayAccess, QFileDevice::Permissions()) << path.toStdString();
+    }
+}
+
 TEST_F(AudioRecorder, UnknownDeviceFailsWithItsIdAndWritesNoFile) {
     const QString path = takePath("unknown");
     try {

@@ -1,5 +1,6 @@
 #include "orvel_auth/sso/oauth2_redirect_server.h"
 
+#include "orvel_auth/sso/callback_request.h"
 #include "orvel_auth/utils/iso_date_time.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
@@ -13,7 +14,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrlQuery>
 
 namespace orvel {
 
@@ -44,8 +44,6 @@ private:
 namespace {
 const QByteArray htmlType = "text/html; charset=utf-8";
 
-QString escapeHtml(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
-
 QString randomState() {
     QByteArray bytes(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
@@ -74,17 +72,6 @@ const QByteArray successPage =
     "<body style=\"font-family: sans-serif\"><h2>Login successful</h2><p>You can close this window.</p>"
     "<script>window.close();</script></body></html>";
 } // namespace
-
-bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
-    const qsizetype n = std::max(a.size(), b.size());
-    unsigned char diff = a.size() == b.size() ? 0 : 1;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : 0);
-        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : 0);
-        diff |= static_cast<unsigned char>(x ^ y);
-    }
-    return diff == 0;
-}
 
 OAuth2RedirectServer::OAuth2RedirectServer() = default;
 OAuth2RedirectServer::~OAuth2RedirectServer() = default;
@@ -143,42 +130,29 @@ QCoro::Task<AuthSession> OAuth2RedirectServer::session() {
 
 void OAuth2RedirectServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     using Status = QHttpServerResponder::StatusCode;
-    const QUrl url = request.url();
-    if (url.path() != QStringLiteral("/callback")) {
+    const CallbackRequest callback = CallbackRequest::read(request.url(), state_);
+    switch (callback.kind) {
+    case CallbackRequest::Kind::notFound:
         answer(request, socket, Status::NotFound, "Not Found", std::nullopt);
         return;
-    }
-    const QUrlQuery query(url);
-    const auto param = [&query](const char* name) -> std::optional<QString> {
-        const QString key = QLatin1String(name);
-        if (!query.hasQueryItem(key)) {
-            return std::nullopt;
-        }
-        return query.queryItemValue(key, QUrl::FullyDecoded);
-    };
-    const auto state = param("state");
-    if (!state || !constantTimeEquals(state->toUtf8(), state_.toUtf8())) {
+    case CallbackRequest::Kind::wrongState:
         logLine(QStringLiteral("Refused a sign-on callback without the expected state"));
         answer(request, socket, Status::BadRequest, "Invalid state", std::nullopt);
         return;
-    }
-    if (const auto error = param("error")) {
-        answer(request, socket, Status::Ok,
-               "<h2>Login failed</h2><p>" + escapeHtml(*error).toUtf8() + "</p>", htmlType);
-        completeWithError(std::make_exception_ptr(Exception(QStringLiteral("OAuth2 error: ") + *error)));
+    case CallbackRequest::Kind::failure:
+        answer(request, socket, Status::Ok, callbackFailurePage(callback.error), htmlType);
+        completeWithError(std::make_exception_ptr(Exception(QStringLiteral("OAuth2 error: ") + callback.error)));
         return;
-    }
-    const auto sessionId = param("session_id");
-    const auto token = param("token");
-    const auto expiresAt = param("expires_at");
-    if (!sessionId || !token || !expiresAt) {
+    case CallbackRequest::Kind::incomplete:
         answer(request, socket, Status::BadRequest, "Missing code or state", std::nullopt);
         return;
+    case CallbackRequest::Kind::session:
+        break;
     }
     answer(request, socket, Status::Ok, successPage, htmlType);
     // The pause lets the browser receive the page before the listener goes away.
     std::weak_ptr<OAuth2RedirectServer> weak = weak_from_this();
-    QTimer::singleShot(500, this, [weak, id = *sessionId, secret = *token, expiry = *expiresAt] {
+    QTimer::singleShot(500, this, [weak, id = callback.sessionId, secret = callback.token, expiry = callback.expiresAt] {
         if (auto self = weak.lock()) {
             self->finishSignIn(id, secret, expiry);
         }

@@ -53,7 +53,4 @@ private:
     std::exception_ptr error_;
 };
 
-// Equal texts, compared in time that does not depend on where they differ.
-bool constantTimeEquals(const QByteArray& a, const QByteArray& b);
-
 } // namespace orvel

@@ -1,5 +1,6 @@
 #include "talvo_db/recording_file_store/recording_file_store.h"
 
+#include <QRegularExpression>
 
 namespace talvo {
 
@@ -8,6 +9,11 @@ RecordingFileReference fileReference(const Recording& recording) {
 }
 
 QString RecordingFileStore::relativePath(const RecordingFileReference& reference) {
+    // The id comes back from the database file; whatever it holds must not lead out of the folder.
+    static const QRegularExpression fileName(QStringLiteral("^[0-9A-Za-z_-]+$"));
+    if (!fileName.match(reference.id.value()).hasMatch()) {
+        throw orvel::FileSystemError("Not a recording file name: " + reference.id.value().toStdString());
+    }
     return orvel::joinPlatformPath(folderName,
                                    reference.id.value() + QLatin1Char('.') + fileExtension(reference.fileType));
 }

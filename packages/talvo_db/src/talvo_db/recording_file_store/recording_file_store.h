@@ -36,7 +36,8 @@ public:
     QCoro::Task<> deleteRecording(RecordingFileReference reference);
     QCoro::Task<QByteArray> readFileBinary(RecordingFileReference reference);
 
-    // "recordings" joined with "<id>.<extension>" the platform's way.
+    // "recordings" joined with "<id>.<extension>" the platform's way. An id that is not a plain name
+    // (letters, digits, "-" and "_") throws orvel::FileSystemError.
     static QString relativePath(const RecordingFileReference& reference);
 
 private:

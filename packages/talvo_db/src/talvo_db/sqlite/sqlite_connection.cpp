@@ -1,5 +1,7 @@
 #include "talvo_db/sqlite/sqlite_connection.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 #include <memory>
@@ -11,6 +13,22 @@ struct StatementDeleter {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// The history holds transcripts, so its file is owner-only (0600); SQLite gives the journal it creates
+// beside a database the database's own mode. A file from an older, laxer start is tightened too.
+void prepareOwnerOnlyFile(const QString& path) {
+    if (path.isEmpty() || path == QStringLiteral(":memory:") || path.startsWith(QStringLiteral("file:"))) {
+        return;
+    }
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (file.exists()) {
+        file.setPermissions(ownerOnly);
+    } else {
+        // Failing here (no directory, no rights) is left to SQLite, which reports it with its own words.
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+    }
+}
 
 SqlValue readColumn(sqlite3_stmt* stmt, int index) {
     switch (sqlite3_column_type(stmt, index)) {
@@ -50,6 +68,7 @@ std::optional<QString> sqlText(const SqlValue& value) {
 }
 
 SqliteConnection::SqliteConnection(const QString& path) {
+    prepareOwnerOnlyFile(path);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

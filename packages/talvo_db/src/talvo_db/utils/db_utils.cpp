@@ -1,5 +1,7 @@
 #include "talvo_db/utils/db_utils.h"
 
+#include "orvel_utils/store/file_store/file_store.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -10,9 +12,12 @@ namespace {
 void prepareTemporaryDirectory() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The temporary directory is shared by every user of the machine; a "Talvo" folder there that
+        // cannot be made ours alone (someone else's) is not used, SQLite then picks its own.
         const QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("Talvo"));
-        QDir().mkpath(dir);
-        setSqliteTemporaryDirectory(dir);
+        if (orvel::makeOwnerOnlyDirectory(dir)) {
+            setSqliteTemporaryDirectory(dir);
+        }
     });
 }
 } // namespace

@@ -5,7 +5,9 @@
 namespace talvo {
 
 FlacFileWriter::FlacFileWriter(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    // A take is the user's own voice: owner-only (0600), also when an earlier file is overwritten.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate, ownerOnly) || !file_.setPermissions(ownerOnly)) {
         throw orvel::Exception(QStringLiteral("Could not open the recording file %1: %2").arg(path, file_.errorString()));
     }
     encoder_ = FLAC__stream_encoder_new();

@@ -16,9 +16,17 @@ namespace {
 }
 } // namespace
 
+bool makeOwnerOnlyDirectory(const QString& path) {
+    if (!QDir().mkpath(path)) {
+        return false;
+    }
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 QCoro::Task<> IOFileStore::createFolderRecursively(QString path) {
     const QString full = buildPath(path);
-    if (!QDir().mkpath(full)) {
+    // The folders hold the user's recordings: nobody else on the machine may list or read them.
+    if (!makeOwnerOnlyDirectory(full)) {
         fail(QStringLiteral("Could not create directory"), full);
     }
     co_return;
@@ -63,7 +71,7 @@ std::shared_ptr<FileStore> getCommonFileStore(const CommonFileStoreOptions& opti
 
 QCoro::Task<QString> getIOSafeLibraryPath() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(path);
+    makeOwnerOnlyDirectory(path);
     co_return path;
 }
 

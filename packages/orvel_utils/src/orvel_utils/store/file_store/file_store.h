@@ -31,7 +31,7 @@ struct CommonFileStoreOptions {
 };
 
 // The local file system. Paths are basePath + "/" + path; the relative part may carry the platform's
-// own separators.
+// own separators. Folders it creates are owner-only (0700).
 class IOFileStore : public FileStore {
 public:
     explicit IOFileStore(const CommonFileStoreOptions& options) : basePath_(options.basePath) {}
@@ -51,8 +51,12 @@ private:
 // The single place that chooses the file store implementation.
 std::shared_ptr<FileStore> getCommonFileStore(const CommonFileStoreOptions& options);
 
-// The per-user application data directory (created when missing).
+// The per-user application data directory, created when missing and kept owner-only (0700).
 QCoro::Task<QString> getIOSafeLibraryPath();
+
+// Creates the directory with its parents and makes the directory itself owner-only (0700); parents that
+// already existed keep their permissions. False when either step fails.
+bool makeOwnerOnlyDirectory(const QString& path);
 
 // The platform's own way of joining two path pieces (a backslash on Windows).
 QString joinPlatformPath(const QString& a, const QString& b);

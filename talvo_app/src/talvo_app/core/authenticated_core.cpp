@@ -1,0 +1,30 @@
+#include "talvo_app/core/authenticated_core.h"
+
+#include "talvo_db/app/dao/app_sessions_dao.h"
+#include "talvo_db/app/dao/recordings_dao.h"
+
+namespace talvo {
+
+std::vector<orvel::BlocDefiner> AuthenticatedCore::blocDefiners() const {
+    return {orvel::BlocDefiner(navigationBloc), orvel::BlocDefiner(userBloc)};
+}
+
+QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shared_ptr<AppCore> appCore,
+                                                                       std::shared_ptr<ServerCore> serverCore) {
+    auto core = std::make_shared<AuthenticatedCore>();
+    core->userBloc = UserBloc::create(serverCore->backendBloc);
+    core->navigationBloc = NavigationBloc::create(appCore->appSettingsBloc);
+
+    core->database = AppDatabase::create(appCore->storageProvider->createDatabaseConnection(kAppDatabaseName));
+    co_await core->database->recordingsDao()->deleteAllRecordings();
+    core->appSession = co_await core->database->appSessionsDao()->insertAppSession(AppSessionsTableCompanion{});
+
+    core->recordingFileStore =
+        std::make_shared<RecordingFileStore>(appCore->storageProvider->createFileStore(kRecordingFileStoreBasePath));
+    // Best effort: deleteAllFiles ignores its own failures; the folder must exist for the next take.
+    co_await core->recordingFileStore->deleteAllFiles();
+    co_await core->recordingFileStore->createDirectory();
+    co_return core;
+}
+
+} // namespace talvo
