@@ -239,10 +239,12 @@ TEST_F(HistoryPageTest, LongEmptyAndThousandsOfTakesStayLight) {
     EXPECT_GT(longRow.height(), 20 * shortRow.height()) << "a long transcript is shown whole";
     EXPECT_LE(longRow.width(), list->viewport()->width());
 
-    hover(page, takes);
+    QPointer<QWidget> popup = hover(page, takes)->hover()->firstPopup();
     EXPECT_LE(page->findChildren<RecordingTile*>().size(), 1) << "only the row under the pointer is a widget";
-    list->verticalScrollBar()->setValue(0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() - 200);
     drainEvents();
+    EXPECT_EQ(list->hoveredTile(), nullptr);
+    EXPECT_TRUE(!popup || !popup->isVisible()) << "pop-ups left behind by scrolling";
     saveScreenshot(window.get(), QStringLiteral("history-long-light"));
 }
 

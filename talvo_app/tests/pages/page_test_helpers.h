@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvel_components/base/buttons/button.h"
+#include "orvel_testing/event_loop.h"
 
 #include <QLabel>
 #include <QTest>
@@ -33,6 +34,8 @@ inline orvel::Button* buttonLabelled(QWidget* root, const QString& label) {
 
 inline void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
+    // A control in a modal that was just opened is laid out in a later turn.
+    orvel::testing::runUntil([widget] { return widget->isVisible() && !widget->size().isEmpty(); });
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 

@@ -63,11 +63,12 @@ HistoryListView::HistoryListView(RecordingListModel* model, QWidget* parent) : Q
     connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         if (tileIndex_.isValid() && tileIndex_.row() >= from.row() && tileIndex_.row() <= to.row()) {
             const int row = tileIndex_.row();
-            setIndexWidget(tileIndex_, nullptr);
-            tileIndex_ = QPersistentModelIndex();
+            dropTile();
             hoverRow(row);
         }
     });
+    // Pop-ups float over the window: scrolling leaves them behind, so the live tile goes with them.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { dropTile(); });
     // A take added while the newest one was in view is brought into view too.
     connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
         if (isAtBottom()) {
@@ -90,12 +91,12 @@ RecordingTile* HistoryListView::hoverRow(int row) {
             return tile;
         }
     }
-    if (tileIndex_.isValid()) {
-        setIndexWidget(tileIndex_, nullptr);
-    }
+    dropTile();
     auto tile = new RecordingTile(model_->recordingAt(row));
     tileIndex_ = index;
     setIndexWidget(index, tile);
+    // Placed now rather than at the view's next layout, so the pop-ups open at the right place.
+    tile->setGeometry(visualRect(index));
     // The tile appears under a pointer that is already there; tell its pop-ups so.
     const QPoint local = tile->hover()->mapFromGlobal(QCursor::pos());
     if (tile->hover()->rect().contains(local)) {
@@ -103,6 +104,12 @@ RecordingTile* HistoryListView::hoverRow(int row) {
         QCoreApplication::sendEvent(tile->hover(), &enter);
     }
     return tile;
+}
+
+void HistoryListView::dropTile() {
+    // Deleted at once: its pop-ups go with it (the view forgets a destroyed index widget by itself).
+    delete hoveredTile();
+    tileIndex_ = QPersistentModelIndex();
 }
 
 bool HistoryListView::isAtBottom() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }

@@ -51,6 +51,7 @@ protected:
 
 private:
     void placeContent();
+    void dropTile();
     void onRowsInserted(int first);
 
     RecordingListModel* model_;
