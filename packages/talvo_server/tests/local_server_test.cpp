@@ -7,6 +7,7 @@
 
 #include <QCoroNetworkReply>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -207,3 +208,107 @@ TEST_F(LocalServerTest, SingleSignOnThroughTheSimulatedProvider) {
 }
 
 #include "local_server_test.moc"
+
+namespace {
+// A local server of the test's own, so that the test may kill it.
+class OwnServer {
+public:
+    explicit OwnServer(const QString& dataDir) : dataDir_(dataDir) {}
+    ~OwnServer() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool start() {
+        const QString portFile = dataDir_ + QStringLiteral(".port");
+        QFile::remove(portFile);
+        process_.start(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"),
+                       {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--port-file"), portFile,
+                        QStringLiteral("--data-dir"), dataDir_, QStringLiteral("--workers"), QStringLiteral("1")});
+        if (!process_.waitForStarted(10000)) return false;
+        if (!orvel::testing::runUntil([&] { return QFileInfo(portFile).size() > 0; }, std::chrono::seconds(120))) return false;
+        QFile file(portFile);
+        file.open(QIODevice::ReadOnly);
+        url_ = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(file.readAll().trimmed());
+        return true;
+    }
+    // Bytes the server has read from its sockets and files so far.
+    qint64 bytesRead() const {
+        QFile io(QStringLiteral("/proc/%1/io").arg(process_.processId()));
+        if (!io.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+        }
+        return -1;
+    }
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    const QString& url() const { return url_; }
+
+private:
+    QString dataDir_;
+    QProcess process_;
+    QString url_;
+};
+} // namespace
+
+// The server dies while a take is on its way: the upload fails with an error instead of hanging, the
+// take stays where it was, and once the server is back the next upload of the same session works.
+TEST(ServerKilledMidUpload, TheUploadFailsTheTakeStaysAndTheNextUploadWorks) {
+    if (qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN").isEmpty()) {
+        GTEST_SKIP() << "TALVO_LOCAL_SERVER_BIN is not set";
+    }
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("server-data"));
+    auto store = std::make_shared<talvo::testing::MemoryStore>();
+    std::optional<orvel::AuthSession> session;
+    {
+        OwnServer first(data);
+        ASSERT_TRUE(first.start());
+        auto auth = orvel::OrvelAuthBloc::create(QUrl(first.url() + QStringLiteral("/auth")), store);
+        ASSERT_TRUE(orvel::testing::runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
+        ASSERT_TRUE(await(auth->loginController()->signUpWithEmail(freshEmail(), QStringLiteral("Erika"), QStringLiteral("correct horse 9")))
+                        .isSuccessful());
+        session = auth->apiController()->currentSession();
+        auto backend = await(TalvoBackendBloc::create(auth, ServerConfig::custom(first.url())));
+
+        // A take as the recorder leaves it on disk; large enough that the server is still reading it.
+        const QString takePath = dir.filePath(QStringLiteral("take.flac"));
+        QByteArray take("fLaC");
+        take.append(QByteArray(48 * 1024 * 1024, '\x5a'));
+        {
+            QFile file(takePath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(take);
+        }
+        const qint64 before = first.bytesRead();
+        auto upload = backend->manualGateway().createTranscript({QStringLiteral("audio/flac"), QStringLiteral("flac"), take, false, std::nullopt});
+        ASSERT_TRUE(orvel::testing::runUntil([&] { return first.bytesRead() > before + 4 * 1024 * 1024; }, std::chrono::seconds(60)))
+            << "the server never started reading the upload";
+        first.kill();
+        try {
+            await(std::move(upload));
+            ADD_FAILURE() << "an upload to a killed server succeeded";
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(orvel::errorText(e).isEmpty());
+        }
+        QFile file(takePath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == take) << "the take on disk is untouched";
+    }
+
+    OwnServer second(data);
+    ASSERT_TRUE(second.start());
+    auto auth = orvel::OrvelAuthBloc::create(QUrl(second.url() + QStringLiteral("/auth")), store);
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(auth->apiController()->currentSession(), session) << "the session outlived the failed upload";
+    auto backend = await(TalvoBackendBloc::create(auth, ServerConfig::custom(second.url())));
+    const QByteArray audio = spokenFlac(QStringLiteral("please send the report"));
+    ASSERT_FALSE(audio.isEmpty());
+    const auto result = await(backend->manualGateway().createTranscript({QStringLiteral("audio/flac"), QStringLiteral("flac"), audio, false, std::nullopt}));
+    EXPECT_EQ(result.generatedText, QStringLiteral("please send the report"));
+}
