@@ -38,6 +38,11 @@ TEST(ServerConfigSettings, JsonFormAndTextForms) {
     EXPECT_EQ(preset.toString(), QStringLiteral("ServerConfigSettings(serverKey: velmar-zrb, customApiUrl: null)"));
     EXPECT_EQ(ServerConfig::custom(QStringLiteral("http://x")).toString(),
               QStringLiteral("ServerConfig(key: custom, name: Custom, apiUrl: http://x, ssoProvider: null, ssoProviderName: null)"));
+    const QString withPassword = QStringLiteral("https://ada:s3cret@dictation.example.org/api");
+    EXPECT_EQ(ServerConfig::custom(withPassword).toString(),
+              QStringLiteral("ServerConfig(key: custom, name: Custom, apiUrl: https://dictation.example.org/api, "
+                             "ssoProvider: null, ssoProviderName: null)"));
+    EXPECT_FALSE(ServerConfigSettings({QStringLiteral("custom"), withPassword}).toString().contains(QStringLiteral("s3cret")));
     for (const char* bad : {R"({"serverKey":3})", R"({"customApiUrl":"http://x"})", R"({"serverKey":"a","customApiUrl":1})",
                             "[]", "nope"}) {
         SCOPED_TRACE(bad);

@@ -4,6 +4,7 @@
 #include "orvel_utils/utils/text_form.h"
 
 #include <QJsonDocument>
+#include <QUrl>
 
 #ifndef TALVO_DEFAULT_API_URL
 #error "TALVO_DEFAULT_API_URL must be set by the build"
@@ -11,9 +12,23 @@
 
 namespace talvo {
 
+namespace {
+
+// Text forms end up in log lines; a URL typed as https://user:password@host must not carry its password there.
+QString withoutUserInfo(const QString& url) {
+    const QUrl parsed(url);
+    return parsed.userInfo().isEmpty() ? url : parsed.toString(QUrl::RemoveUserInfo);
+}
+
+std::optional<QString> withoutUserInfo(const std::optional<QString>& url) {
+    return url ? std::optional(withoutUserInfo(*url)) : std::nullopt;
+}
+
+} // namespace
+
 QString ServerConfig::toString() const {
     return QStringLiteral("ServerConfig(key: ") + key + QStringLiteral(", name: ") + name +
-           QStringLiteral(", apiUrl: ") + apiUrl + QStringLiteral(", ssoProvider: ") + orvel::textForm(ssoProvider) +
+           QStringLiteral(", apiUrl: ") + withoutUserInfo(apiUrl) + QStringLiteral(", ssoProvider: ") + orvel::textForm(ssoProvider) +
            QStringLiteral(", ssoProviderName: ") + orvel::textForm(ssoProviderName) + QStringLiteral(")");
 }
 
@@ -74,7 +89,7 @@ ServerConfigSettings ServerConfigSettings::fromJsonString(const QString& text) {
 
 QString ServerConfigSettings::toString() const {
     return QStringLiteral("ServerConfigSettings(serverKey: ") + serverKey + QStringLiteral(", customApiUrl: ") +
-           orvel::textForm(customApiUrl) + QStringLiteral(")");
+           orvel::textForm(withoutUserInfo(customApiUrl)) + QStringLiteral(")");
 }
 
 } // namespace talvo
