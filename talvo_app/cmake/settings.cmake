@@ -24,7 +24,7 @@ add_library(talvo_app_settings_pages STATIC
 )
 target_include_directories(talvo_app_settings_pages PUBLIC src)
 target_link_libraries(talvo_app_settings_pages
-  PUBLIC talvo_app_lib talvo_frame talvo_updater orvel_components
+  PUBLIC talvo_app_lib talvo_app_frame talvo_frame talvo_updater orvel_components
   PRIVATE talvo_policy)
 talvo_collect_licenses(talvo_app_settings_pages)
 

@@ -21,6 +21,7 @@
 #include "orvel_utils/bloc/bloc_provider.h"
 #include "orvel_utils/store/key_value_store/preferences_key_value_store.h"
 #include "talvo_frame/desktop_container.h"
+#include "talvo_app/widgets/frame/authenticated_desktop_container.h"
 #include "talvo_server/talvo_backend_bloc.h"
 #include "talvo_server/user_bloc.h"
 
@@ -72,7 +73,13 @@ protected:
         }
         KeyringTest::SetUp();
         orvel::ToastRecorder::clear();
-        orvel::setUncaughtErrorHandler([this](std::exception_ptr e) { uncaught << orvel::errorText(e); });
+        orvel::setUncaughtErrorHandler([this](std::exception_ptr e) {
+            // Without the native plugin the device bloc cannot watch devices; that is not what these tests are about.
+            const QString text = orvel::errorText(e);
+            if (!text.contains(QStringLiteral("usb_hid"))) {
+                uncaught << text;
+            }
+        });
         auth = orvel::OrvelAuthBloc::create(QUrl(serverUrl() + QStringLiteral("/auth")), store);
         ASSERT_TRUE(runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
         email = QStringLiteral("account-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
@@ -98,14 +105,16 @@ protected:
     // Builds the providers (with the user bloc made now, so its first load starts now) and returns the
     // widget to build pages in.
     QWidget* screens() {
-        user = UserBloc::create(backend);
         dictation.make(settings, backend);
+        // Last, so nothing waits on the event loop before a page is built while the user still loads.
+        user = UserBloc::create(backend);
         holder = new QWidget;
         new QVBoxLayout(holder);
         holder->layout()->setContentsMargins(0, 0, 0, 0);
         app->setHome(orvel::MultiBlocProvider::build({orvel::BlocDefiner(settings), orvel::BlocDefiner(auth),
                                                       orvel::BlocDefiner(backend), orvel::BlocDefiner(navigation),
-                                                      orvel::BlocDefiner(user), orvel::BlocDefiner(dictation.bloc)},
+                                                      orvel::BlocDefiner(user), orvel::BlocDefiner(dictation.bloc),
+                                                      orvel::BlocDefiner(dictation.hid)},
                                                      holder));
         return holder;
     }
@@ -135,21 +144,25 @@ protected:
 
 TEST_F(SignedInScreens, AccountPageShowsUserAndSessionRefreshesAndSignsOut) {
     QWidget* parent = screens();
-    auto page = show(new AccountPage(parent));
     // Opened while the user is still loading: the progress first, then the cards on the same page.
-    EXPECT_NE(page->findChild<orvel::ProgressIndicator*>(), nullptr);
+    auto loading = new AccountPage(parent);
+    EXPECT_NE(loading->findChild<orvel::ProgressIndicator*>(), nullptr);
+    auto page = show(loading);
     ASSERT_TRUE(runUntil([&] { return showsText(page, email); }));
     EXPECT_TRUE(showsText(page, QStringLiteral("Erika Muster")));
     const orvel::AuthSession session = *auth->apiController()->currentSession();
     EXPECT_TRUE(showsText(page, session.id));
     EXPECT_TRUE(showsText(page, standardDateTimeText(session.expiresAt)));
     EXPECT_TRUE(standardDateTimeText(session.expiresAt).endsWith(QLatin1Char('Z')));
-    EXPECT_EQ(findOne<DesktopContainer>(page)->page()->header()->titleLabel()->text(), QStringLiteral("Account"));
+    EXPECT_EQ(findOne<AuthenticatedDesktopContainer>(page)->page()->header()->titleLabel()->text(), QStringLiteral("Account"));
     screenshot(app.get(), QStringLiteral("account-light"));
     app->setBrightness(orvel::Brightness::dark);
+    delete page;
+    page = show(new AccountPage(parent));
+    ASSERT_TRUE(runUntil([&] { return showsText(page, email); }));
     screenshot(app.get(), QStringLiteral("account-dark"));
 
-    auto refresh = findOne<DesktopContainer>(page)->page()->header()->findChildren<orvel::Tappable*>().last();
+    auto refresh = findOne<AuthenticatedDesktopContainer>(page)->page()->header()->findChildren<orvel::Tappable*>().last();
     EXPECT_EQ(refresh->tooltipText(), QStringLiteral("Aktualisieren"));
     click(refresh);
     ASSERT_TRUE(runUntil([&] { return toastShown(AccountPage::refreshedText); }));
@@ -181,6 +194,9 @@ TEST_F(SignedInScreens, SignedInSettingsShowAccountAndConsentAndTheConsentGoesTo
     EXPECT_FALSE(static_cast<orvel::SwitchTile*>(tileTitled(page, consent))->value()) << "a new account has not consented";
     screenshot(app.get(), QStringLiteral("settings-signed-in-light"));
     app->setBrightness(orvel::Brightness::dark);
+    delete page;
+    page = show(SettingsPage::signedIn(parent));
+    ASSERT_TRUE(runUntil([&] { return tileTitled(page, consent) != nullptr; }));
     screenshot(app.get(), QStringLiteral("settings-signed-in-dark"));
 
     click(tileTitled(page, consent));
@@ -217,8 +233,15 @@ TEST_F(SignedInScreens, FeedbackIsSentAndThePageGoesBack) {
     page->textField()->textEdit()->setPlainText(QStringLiteral("Die Diktate kommen schnell an. "));
     ASSERT_TRUE(runUntil([&] { return send() && send()->isTapEnabled(); }));
     screenshot(app.get(), QStringLiteral("feedback-light"));
-    app->setBrightness(orvel::Brightness::dark);
-    screenshot(app.get(), QStringLiteral("feedback-dark"));
+    {
+        app->setBrightness(orvel::Brightness::dark);
+        auto dark = show(new FeedbackPage(backend, [] {}, parent));
+        page->hide();
+        screenshot(app.get(), QStringLiteral("feedback-dark"));
+        delete dark;
+        page->show();
+        drainEvents();
+    }
     click(send());
     ASSERT_TRUE(runUntil([&] { return backs == 1; }));
     EXPECT_TRUE(toastShown(FeedbackBloc::successText));
@@ -230,6 +253,9 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     QList<QByteArray> bodies;
     int status = 500;
     orvel::testing::ScriptedPeer peer([&](const orvel::testing::RecordedRequest& request) {
+        if (!request.path().endsWith(QStringLiteral("submit_feedback"))) {
+            return orvel::testing::ScriptedAnswer::json(401, "Unauthorized", "{}");
+        }
         bodies << request.body;
         return orvel::testing::ScriptedAnswer::json(status, status == 200 ? "OK" : "Internal Server Error",
                                                     R"({"success":true,"message":"ok","feedback":{"id":"f1","category":"bug","rating":2,"feedback":"x","created_at":"2026-01-01T00:00:00Z"}})");
@@ -238,11 +264,16 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     ASSERT_TRUE(runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
     await(auth->apiController()->setSession({QStringLiteral("sid"), QStringLiteral("tok"), QDateTime::currentDateTimeUtc().addDays(1)}));
     auto backend = await(TalvoBackendBloc::create(auth, ServerConfig::custom(peer.url().toString())));
+    auto settings = AppSettingsBloc::create(std::make_shared<orvel::testing::MemoryKeyValueStore>());
+    auto user = UserBloc::create(backend);
     orvel::App app(orvel::Brightness::light, QLocale(QLocale::German), nullptr);
     app.resize(450, 700);
     int backs = 0;
-    auto page = new FeedbackPage(backend, [&] { ++backs; }, &app);
-    app.setHome(page);
+    auto holder = new QWidget;
+    new QVBoxLayout(holder);
+    app.setHome(orvel::MultiBlocProvider::build({orvel::BlocDefiner(NavigationBloc::create(settings)), orvel::BlocDefiner(user)}, holder));
+    auto page = new FeedbackPage(backend, [&] { ++backs; }, holder);
+    holder->layout()->addWidget(page);
     app.show();
     drainEvents();
     orvel::ToastRecorder::clear();

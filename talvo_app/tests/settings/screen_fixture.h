@@ -1,6 +1,8 @@
 #pragma once
 
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
+#include "talvo_app/blocs/dictation/dictation_trigger.h"
+#include "talvo_app/blocs/hid/hid_bloc.h"
 
 #include "orvel_auth/orvel_auth_bloc.h"
 #include "orvel_components/base/modals/modal.h"
@@ -136,12 +138,14 @@ struct DictationParts {
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<RecordingFileStore> fileStore;
     std::shared_ptr<DictationBloc> bloc;
+    std::shared_ptr<HidBloc> hid;
 
     void make(std::shared_ptr<AppSettingsBloc> settings, std::shared_ptr<TalvoBackendBloc> backend) {
         database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(dir.filePath(QStringLiteral("app_db_v1.sqlite"))));
         const AppSession session = orvel::testing::await(database->appSessionsDao()->insertAppSession({}));
         fileStore = std::make_shared<RecordingFileStore>(orvel::getCommonFileStore({.basePath = dir.filePath(QStringLiteral("support"))}));
         bloc = DictationBloc::create(database, session, std::move(settings), std::move(backend), fileStore);
+        hid = HidBloc::create(DictationTrigger::of(bloc), nullptr);
     }
 };
 

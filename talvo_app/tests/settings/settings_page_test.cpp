@@ -70,7 +70,8 @@ protected:
         new QVBoxLayout(holder);
         holder->layout()->setContentsMargins(0, 0, 0, 0);
         dictation.make(settings, unreachableBackend());
-        app->setHome(orvel::MultiBlocProvider::build({orvel::BlocDefiner(settings), orvel::BlocDefiner(dictation.bloc)}, holder));
+        app->setHome(orvel::MultiBlocProvider::build({orvel::BlocDefiner(settings), orvel::BlocDefiner(dictation.bloc),
+                                                      orvel::BlocDefiner(dictation.hid)}, holder));
         navigator = std::make_shared<RecordingNavigator>(app.get());
         orvel::Routing::setRootNavigator(navigator);
         QCursor::setPos(QPoint(5000, 5000));
@@ -144,7 +145,10 @@ TEST_F(SettingsPageTest, SignedOutShowsAppFurtherAndUpdatesAndBothWaysOutLeadToT
     click(page->container()->page()->header()->backButton());
     EXPECT_EQ(toOverview, 2);
     screenshot(app.get(), QStringLiteral("settings-signed-out-light"));
+    // The frame takes its brightness when it is built: the shell builds the page again.
     app->setBrightness(orvel::Brightness::dark);
+    delete page;
+    signedOutPage();
     screenshot(app.get(), QStringLiteral("settings-signed-out-dark"));
 }
 

@@ -15,7 +15,7 @@
 #include "orvel_utils/data_subject/data_subject_builder.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
-#include "talvo_frame/desktop_container.h"
+#include "talvo_app/widgets/frame/authenticated_desktop_container.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +82,6 @@ QCoro::Task<> refreshAccountData(std::shared_ptr<UserBloc> userBloc) {
 AccountPage::AccountPage(QWidget* parent) : QWidget(parent) {
     auto userBloc = UserBloc::of(parent);
     auto authBloc = orvel::OrvelAuthBloc::of(parent);
-    auto navigation = NavigationBloc::of(parent);
 
     auto body = new QWidget(this);
     auto column = new QVBoxLayout(body);
@@ -126,12 +125,12 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent) {
 
     auto refresh = orvel::PageHeaderSymbolAction(QStringLiteral("refresh"), orvel::ComponentsLocalizations::of(parent).refresh,
                                                  [userBloc] { orvel::fireAndForget(refreshAccountData(userBloc)); });
-    DesktopContainerOptions frame;
-    frame.backAction = orvel::PageHeaderBackAction{[navigation] { navigation->goBack(); }};
+    AuthenticatedDesktopContainerOptions frame;
     frame.headerActions = {refresh};
+    frame.currentPageState = AccountNavigationState{};
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new DesktopContainer(QStringLiteral("Account"), scroll, frame, this));
+    outer->addWidget(new AuthenticatedDesktopContainer(parent, QStringLiteral("Account"), scroll, frame, this));
 }
 
 } // namespace talvo

@@ -37,6 +37,9 @@ QLabel* label(const QString& text, int pointSize, bool bold) {
     font.setBold(bold);
     l->setFont(font);
     l->setTextFormat(Qt::PlainText);
+    // A long name or address must not widen the settings column.
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setMinimumWidth(0);
     return l;
 }
 

@@ -13,7 +13,7 @@
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/bloc/bloc_provider.h"
 #include "orvel_utils/data_subject/data_subject_builder.h"
-#include "talvo_frame/desktop_container.h"
+#include "talvo_app/widgets/frame/authenticated_desktop_container.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -234,12 +234,13 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(new orvel::LimitedContainerPadded(body));
 
-    DesktopContainerOptions frame;
-    frame.backAction = orvel::PageHeaderBackAction{onBack};
+    AuthenticatedDesktopContainerOptions frame;
+    frame.backAction = onBack;
+    frame.currentPageState = FeedbackNavigationState{};
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(orvel::MultiBlocProvider::build({orvel::BlocDefiner(bloc_)},
-                                                     new DesktopContainer(QStringLiteral("Feedback"), scroll, frame, this)));
+    outer->addWidget(orvel::MultiBlocProvider::build(
+        {orvel::BlocDefiner(bloc_)}, new AuthenticatedDesktopContainer(parent, QStringLiteral("Feedback"), scroll, frame, this)));
 }
 
 } // namespace talvo

@@ -1,7 +1,9 @@
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
+#include "talvo_app/blocs/hid/hid_bloc.h"
 #include "talvo_app/pages/settings/dictation_tiles.h"
 #include "talvo_app/pages/settings/hotkey_settings_tile.h"
 #include "talvo_app/pages/settings/settings_page.h"
+#include "talvo_app/pages/settings/supported_devices_tile.h"
 
 namespace talvo {
 namespace {
@@ -18,7 +20,7 @@ InputDeviceSource inputDeviceSourceOf(const std::shared_ptr<DictationBloc>& bloc
 } // namespace
 
 QList<QWidget*> dictationTiles(QWidget* context) {
-    return {new HotkeySettingsTile(context),
+    return {new HotkeySettingsTile(context), new SupportedDevicesTile(HidBloc::of(context)->connectedDevices(), context),
             new InputDeviceToggleTile(inputDeviceSourceOf(DictationBloc::of(context)), context),
             new AutoPasteTypeToggleTile(context), new LanguageModeToggleTile(context)};
 }

@@ -49,6 +49,7 @@ SettingsPage::SettingsPage(SettingsPageOptions options, QWidget* parent) : QWidg
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(body);
 

@@ -1,6 +1,6 @@
 #include "talvo_app/pages/settings/supported_devices_tile.h"
 
-#include "talvo_app/models/devices/supported_hid_devices.h"
+#include "talvo_app/blocs/hid/hid_bloc.h"
 
 #include "orvel_components/base/buttons/tappable_chip.h"
 #include "orvel_components/base/tiles/tile.h"
@@ -8,24 +8,11 @@
 #include "orvel_components/themes/app_theme.h"
 
 namespace talvo {
-namespace {
-
-std::optional<SupportedHidDevice> firstConnected(const QMap<QString, bool>& connected) {
-    for (const SupportedHidDevice& device : SupportedHidDevices::all()) {
-        if (connected.value(hidDeviceKey(device.vendorId, device.productId), false)) {
-            return device;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 SupportedDevicesTile::SupportedDevicesTile(orvel::DataSubject<QMap<QString, bool>>& connectedDevices, QWidget* parent)
     : orvel::DataSubjectBuilder<QMap<QString, bool>>(
           connectedDevices,
           [](QWidget*, const QMap<QString, bool>& connected) -> QWidget* {
-              const auto device = firstConnected(connected);
+              const auto device = firstConnectedSupportedDevice(connected);
               orvel::TileOptions options;
               options.title = QStringLiteral("Diktiergerät");
               options.subtitle = device ? QStringLiteral("Bereit zum Diktieren") : QStringLiteral("Kein unterstütztes Diktiergerät erkannt");
