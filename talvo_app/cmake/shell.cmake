@@ -43,7 +43,7 @@ add_talvo_test(NAME talvo_app_shell_tests
 if(TALVO_BUILD_TESTS)
   add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
-  target_link_libraries(talvo_e2e PUBLIC orvel_testing PRIVATE talvo_policy)
+  target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools PRIVATE talvo_policy)
   target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>")
   add_talvo_test(NAME talvo_app_e2e_tests
     SOURCES tests/e2e/first_start_e2e_test.cpp

@@ -1,11 +1,14 @@
 #include "e2e_app.h"
 
 #include "orvel_testing/event_loop.h"
+#include "talvo_native_tools/desktop_window_utils/device_pixel_ratio.h"
 #include "orvel_utils/store/key_value_store/secure_key_value_store.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -177,8 +180,18 @@ QSize E2eApp::windowSize() const {
     return {window.value(QStringLiteral("w")).toInt(), window.value(QStringLiteral("h")).toInt()};
 }
 
-bool E2eApp::waitForWindowSize(QSize size, Timeout timeout) const {
-    return poll([&] { return windowSize() == size; }, timeout);
+QSize E2eApp::pixelsFor(QSize logical) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    window_ratio::DpiSources sources;
+    sources.hasWindow = true;
+    sources.dpiForWindow = static_cast<unsigned>(qRound(screen->logicalDotsPerInch()));
+    const double ratio = window_ratio::devicePixelRatio(sources).value;
+    return {window_ratio::toPixels(logical.width(), ratio), window_ratio::toPixels(logical.height(), ratio)};
+}
+
+bool E2eApp::waitForWindowSize(QSize logical, Timeout timeout) const {
+    const QSize expected = pixelsFor(logical);
+    return poll([&] { return windowSize() == expected; }, timeout);
 }
 
 bool E2eApp::x(const QStringList& arguments) const {
@@ -188,8 +201,9 @@ bool E2eApp::x(const QStringList& arguments) const {
 }
 
 bool E2eApp::clickAt(QPoint point) {
-    return x({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    // No --sync: it waits for a pointer motion that never comes when the pointer is already there.
+    return x({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+              QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool E2eApp::click(const QString& text, const QString& kind) {

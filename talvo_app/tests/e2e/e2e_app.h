@@ -51,9 +51,12 @@ public:
     std::optional<Element> find(const QString& text, const QString& kind = {}) const;
     bool waitFor(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
     bool waitUntilGone(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
-    // The window's size in the probe's (logical) pixels.
+    // The window's size in the probe's (Qt) pixels.
     QSize windowSize() const;
-    bool waitForWindowSize(QSize size, Timeout timeout = kDefaultTimeout) const;
+    // Waits for the window to have the size the window utilities give a logical size on this display
+    // (their DPI rule: 450 x 600 logical is 392 x 523 pixels at 100 dpi).
+    bool waitForWindowSize(QSize logical, Timeout timeout = kDefaultTimeout) const;
+    static QSize pixelsFor(QSize logical);
 
     // X input: a left click in the middle of the control, typing into the focused field, one key.
     bool click(const QString& text, const QString& kind = {});
