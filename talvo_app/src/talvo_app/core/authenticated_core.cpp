@@ -6,7 +6,7 @@
 namespace talvo {
 
 std::vector<orvel::BlocDefiner> AuthenticatedCore::blocDefiners() const {
-    return {orvel::BlocDefiner(navigationBloc), orvel::BlocDefiner(userBloc)};
+    return {orvel::BlocDefiner(navigationBloc), orvel::BlocDefiner(dictationBloc), orvel::BlocDefiner(userBloc)};
 }
 
 QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shared_ptr<AppCore> appCore,
@@ -24,6 +24,9 @@ QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shar
     // Best effort: deleteAllFiles ignores its own failures; the folder must exist for the next take.
     co_await core->recordingFileStore->deleteAllFiles();
     co_await core->recordingFileStore->createDirectory();
+
+    core->dictationBloc = DictationBloc::create(core->database, *core->appSession, appCore->appSettingsBloc,
+                                                serverCore->backendBloc, core->recordingFileStore);
     co_return core;
 }
 

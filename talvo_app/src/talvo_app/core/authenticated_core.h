@@ -1,5 +1,6 @@
 #pragma once
 
+#include "talvo_app/blocs/dictation/dictation_bloc.h"
 #include "talvo_app/blocs/navigation_bloc.h"
 #include "talvo_app/core/app_core.h"
 #include "talvo_app/core/server_core.h"
@@ -15,12 +16,14 @@ namespace talvo {
 // belongs to the current sign-in.
 struct AuthenticatedCore {
     std::shared_ptr<NavigationBloc> navigationBloc;
+    std::shared_ptr<DictationBloc> dictationBloc;
     std::shared_ptr<UserBloc> userBloc;
     // What the dictation and history blocs are built on.
     std::shared_ptr<AppDatabase> database;
     std::optional<AppSession> appSession;
     std::shared_ptr<RecordingFileStore> recordingFileStore;
 
+    // NavigationBloc, DictationBloc, UserBloc.
     std::vector<orvel::BlocDefiner> blocDefiners() const;
 };
 

@@ -1,0 +1,54 @@
+# The cores' screens and the program: TalvoApp and the three shells, the page builders, the server core
+# builder and the loader; then the executable, which wires the pages of every screen library in.
+add_library(talvo_app_shell STATIC
+  src/talvo_app/app_loader.cpp
+  src/talvo_app/apps/page_builders.cpp
+  src/talvo_app/apps/shells.cpp
+  src/talvo_app/apps/talvo_app.cpp
+  src/talvo_app/root_tree.cpp
+  src/talvo_app/server_core_builder.cpp
+)
+set_target_properties(talvo_app_shell PROPERTIES AUTOMOC ON)
+target_include_directories(talvo_app_shell PUBLIC src)
+target_link_libraries(talvo_app_shell PUBLIC talvo_app_login_pages talvo_app_frame PRIVATE talvo_policy)
+qt_add_resources(talvo_app_shell talvo_app_assets
+  PREFIX /
+  BASE ${PROJECT_SOURCE_DIR}
+  FILES
+    ${PROJECT_SOURCE_DIR}/assets/about.md
+    ${PROJECT_SOURCE_DIR}/assets/imprint.md
+    ${PROJECT_SOURCE_DIR}/assets/privacy_policy.md
+    ${PROJECT_SOURCE_DIR}/assets/tos.md)
+
+add_executable(talvo_app
+  src/talvo_app/e2e_probe.cpp
+  src/talvo_app/main.cpp
+  src/talvo_app/program_pages.cpp
+)
+target_link_libraries(talvo_app PRIVATE talvo_app_shell talvo_error_reporting talvo_updater talvo_policy)
+# The plugin library is looked for next to the executable.
+add_dependencies(talvo_app talvo_native_tools_plugin)
+add_custom_command(TARGET talvo_app POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:talvo_native_tools_plugin> $<TARGET_FILE_DIR:talvo_app>)
+
+add_talvo_test(NAME talvo_app_shell_tests
+  SOURCES
+    tests/shell/loader_test.cpp
+    tests/shell/assets_test.cpp
+  LIBS talvo_app_shell orvel_testing
+  LABELS integration ui
+  ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# The real program under the test display, driven with X input (see tests/e2e/README.md).
+if(TALVO_BUILD_TESTS)
+  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp)
+  target_include_directories(talvo_e2e PUBLIC tests/e2e)
+  target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools PRIVATE talvo_policy)
+  target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>")
+  add_talvo_test(NAME talvo_app_e2e_tests
+    SOURCES tests/e2e/first_start_e2e_test.cpp
+    LIBS talvo_e2e
+    LABELS e2e
+    TIMEOUT 600)
+  add_dependencies(talvo_app_e2e_tests talvo_app)
+endif()

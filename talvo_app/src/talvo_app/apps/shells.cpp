@@ -1,0 +1,61 @@
+#include "talvo_app/apps/shells.h"
+
+#include "talvo_app/apps/talvo_app.h"
+
+#include "orvel_components/base/other/progress_indicator.h"
+#include "orvel_utils/bloc/bloc_provider.h"
+
+#include <QVBoxLayout>
+
+namespace talvo {
+namespace {
+
+QVBoxLayout* fill(QWidget* widget) {
+    auto layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// A transparent surface for the page builder: the window background shows through.
+QWidget* surface(QWidget* context, const PageBuilder& pages) {
+    auto holder = new QWidget(context);
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    fill(holder)->addWidget(pages(holder));
+    return holder;
+}
+
+} // namespace
+
+LoadingApp::LoadingApp(QWidget* context) : QWidget(context) {
+    auto home = new QWidget;
+    auto layout = fill(home);
+    layout->addWidget(new orvel::ProgressIndicator, 0, Qt::AlignCenter);
+    app_ = new SettingsTalvoApp(AppSettingsBloc::of(context), home);
+    fill(this)->addWidget(app_);
+}
+
+LoginApp::LoginApp(QWidget* context, std::shared_ptr<LoginCore> core, const PageBuilder& pages)
+    : QWidget(context), core_(std::move(core)) {
+    auto holder = new QWidget;
+    auto layout = fill(holder);
+    auto providers = orvel::MultiBlocProvider::build(core_->blocDefiners(), holder, this);
+    fill(this)->addWidget(providers);
+    // The page builder looks its blocs up, so it is built once the providers are in place.
+    app_ = new SettingsTalvoApp(AppSettingsBloc::of(this), nullptr);
+    layout->addWidget(app_);
+    app_->setHome(surface(app_, pages));
+}
+
+AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<AuthenticatedCore> core, const PageBuilder& pages)
+    : QWidget(context), core_(std::move(core)) {
+    auto holder = new QWidget;
+    auto layout = fill(holder);
+    auto providers = orvel::MultiBlocProvider::build(core_->blocDefiners(), holder, this);
+    fill(this)->addWidget(providers);
+    app_ = new SettingsTalvoApp(AppSettingsBloc::of(this), nullptr, true);
+    layout->addWidget(app_);
+    app_->setHome(surface(app_, pages));
+}
+
+} // namespace talvo

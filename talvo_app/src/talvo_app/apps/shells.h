@@ -1,0 +1,53 @@
+#pragma once
+
+#include "talvo_app/core/authenticated_core.h"
+#include "talvo_app/core/login_core.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace talvo {
+
+class TalvoApp;
+
+// The screens for a page state; given by the program (the pages live in their own libraries).
+using PageBuilder = std::function<QWidget*(QWidget* context)>;
+
+// Shown while the server or the session is not known yet: a centred progress indicator.
+class LoadingApp : public QWidget {
+public:
+    explicit LoadingApp(QWidget* context);
+    TalvoApp* app() const { return app_; }
+
+private:
+    TalvoApp* app_;
+};
+
+// The signed-out application: the login core's blocs above the login page builder.
+class LoginApp : public QWidget {
+public:
+    LoginApp(QWidget* context, std::shared_ptr<LoginCore> core, const PageBuilder& pages);
+    const std::shared_ptr<LoginCore>& core() const { return core_; }
+    TalvoApp* app() const { return app_; }
+
+private:
+    std::shared_ptr<LoginCore> core_;
+    TalvoApp* app_ = nullptr;
+};
+
+// The signed-in application: the signed-in core's blocs above the signed-in page builder. Dates and
+// numbers are formatted in the interface language.
+class AuthenticatedApp : public QWidget {
+public:
+    AuthenticatedApp(QWidget* context, std::shared_ptr<AuthenticatedCore> core, const PageBuilder& pages);
+    const std::shared_ptr<AuthenticatedCore>& core() const { return core_; }
+    TalvoApp* app() const { return app_; }
+
+private:
+    std::shared_ptr<AuthenticatedCore> core_;
+    TalvoApp* app_ = nullptr;
+};
+
+} // namespace talvo

@@ -1,0 +1,97 @@
+#include "talvo_app/e2e_probe.h"
+
+#include "orvel_components/base/buttons/button.h"
+#include "orvel_components/base/tappable.h"
+#include "orvel_components/base/tiles/tile.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+
+namespace talvo {
+
+void E2eProbe::installIfRequested(QWidget* window) {
+    const QString path = qEnvironmentVariable("TALVO_E2E_PROBE_FILE");
+    if (!path.isEmpty()) {
+        new E2eProbe(window, path);
+    }
+}
+
+E2eProbe::E2eProbe(QWidget* window, QString path) : QObject(window), window_(window), path_(std::move(path)) {
+    connect(&timer_, &QTimer::timeout, this, [this] { write(); });
+    timer_.start(200);
+    qApp->installEventFilter(this);
+}
+
+bool E2eProbe::eventFilter(QObject* watched, QEvent* event) {
+    auto widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && firstPaint_ == 0 && widget && window_ &&
+        (widget == window_ || window_->isAncestorOf(widget))) {
+        qApp->removeEventFilter(this);
+        // Taken once the paint has been delivered and the frame flushed.
+        QTimer::singleShot(0, this, [this] { firstPaint_ = QDateTime::currentMSecsSinceEpoch(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+QJsonObject rectOf(const QWidget* widget) {
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    return {{QStringLiteral("x"), topLeft.x()},
+            {QStringLiteral("y"), topLeft.y()},
+            {QStringLiteral("w"), widget->width()},
+            {QStringLiteral("h"), widget->height()}};
+}
+} // namespace
+
+void E2eProbe::write() {
+    if (!window_) {
+        return;
+    }
+    QJsonArray elements;
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() <= 0) {
+            continue;
+        }
+        QJsonObject element = rectOf(widget);
+        if (auto button = qobject_cast<orvel::Button*>(widget)) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("button"));
+            element.insert(QStringLiteral("text"), button->label());
+            element.insert(QStringLiteral("enabled"), button->isTapEnabled());
+        } else if (auto tile = qobject_cast<orvel::Tile*>(widget)) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("tile"));
+            element.insert(QStringLiteral("text"), tile->titleLabel()->text());
+        } else if (auto tappable = qobject_cast<orvel::Tappable*>(widget)) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("tappable"));
+            element.insert(QStringLiteral("text"), tappable->tooltipText().isEmpty() ? tappable->accessibleName()
+                                                                                    : tappable->tooltipText());
+        } else if (auto field = qobject_cast<QLineEdit*>(widget)) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("field"));
+            element.insert(QStringLiteral("text"), field->placeholderText());
+        } else if (auto label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("label"));
+            element.insert(QStringLiteral("text"), label->text().left(300));
+        } else {
+            continue;
+        }
+        elements.append(element);
+    }
+    QJsonObject state{{QStringLiteral("window"), rectOf(window_)},
+                      {QStringLiteral("firstPaint"), firstPaint_},
+                      {QStringLiteral("elements"), elements}};
+    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Compact);
+    if (json == last_) {
+        return;
+    }
+    QSaveFile file(path_);
+    if (file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit()) {
+        last_ = json;
+    }
+}
+
+} // namespace talvo

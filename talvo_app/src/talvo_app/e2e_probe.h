@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace talvo {
+
+// For the end-to-end tests only: when TALVO_E2E_PROBE_FILE is set, the window's visible controls (kind,
+// label or tooltip, screen rectangle) and the time of the first painted frame are written to that file as JSON whenever they change, so a test
+// driving the real program with X input knows where to click. Field contents are never written.
+class E2eProbe : public QObject {
+public:
+    static void installIfRequested(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    E2eProbe(QWidget* window, QString path);
+    void write();
+
+    QPointer<QWidget> window_;
+    QString path_;
+    QByteArray last_;
+    QTimer timer_;
+    // When the first frame had been painted (milliseconds since the epoch), for the start-up benchmark.
+    qint64 firstPaint_ = 0;
+};
+
+} // namespace talvo

@@ -1,0 +1,102 @@
+#include "talvo_app/core/app_core.h"
+#include "talvo_app/e2e_probe.h"
+#include "talvo_app/program_pages.h"
+#include "talvo_app/root_tree.h"
+#include "talvo_app/utils/bring_to_front.h"
+#include "talvo_app/utils/single_instance.h"
+
+#include "orvel_components/base/toasts/toast_builder.h"
+#include "orvel_components/base/toasts/toast_host.h"
+#include "orvel_utils/async/fire_and_forget.h"
+#include "orvel_utils/utils/log.h"
+#include "talvo_error_reporting/error_reporter.h"
+#include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
+#include "talvo_native_tools/plugin_host/native_plugin_host.h"
+#include "talvo_updater/auto_updater.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace talvo {
+namespace {
+
+// Failures that reach the event loop are reported instead of unwinding through Qt.
+class TalvoApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        return guardEventDelivery([&] { return QApplication::notify(receiver, event); });
+    }
+};
+
+// The one window: frameless (the application draws its own header), its background painted by the
+// screens so that it can be translucent.
+class RootWindow : public QWidget {
+public:
+    RootWindow() {
+        setWindowTitle(QStringLiteral("Talvo"));
+        setWindowFlag(Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        content_ = new QWidget;
+        layout->addWidget(new orvel::ToastHost(content_));
+    }
+    QWidget* content() const { return content_; }
+
+private:
+    QWidget* content_;
+};
+
+const QString kPluginMissingTitle = QStringLiteral("Diktiergeräte und globales Tastenkürzel nicht verfügbar");
+const QString kPluginMissingText = QStringLiteral(
+    "Die Erweiterung für Diktiergeräte und das globale Tastenkürzel konnte nicht geladen werden. Diktieren Sie mit "
+    "der Aufnahme-Schaltfläche im Fenster.");
+
+void runApp(std::shared_ptr<AppCore> appCore, RootWindow* window) {
+    RootTreeOptions options;
+    options.pages = programPages();
+    auto layout = new QVBoxLayout(window->content());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildRootTree(std::move(appCore), std::move(options), window->content()));
+}
+
+QCoro::Task<> startUp(RootWindow* window, bool pluginLoaded) {
+    co_await DesktopWindowUtils::instance()->initialize();
+    co_await initAutoUpdater();
+    std::shared_ptr<AppCore> appCore = co_await buildAppCore();
+    runWithErrorReporting(defaultErrorReporterOptions(), [&] { runApp(appCore, window); });
+    if (!pluginLoaded) {
+        orvel::ToastBuilder::showSimpleToast(kPluginMissingTitle, kPluginMissingText);
+    }
+}
+
+} // namespace
+} // namespace talvo
+
+int main(int argc, char* argv[]) {
+    talvo::TalvoApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Talvo"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    // One application per user: a second start brings the running one to the front and ends.
+    talvo::SingleInstance instance;
+    if (instance.claim() == talvo::SingleInstance::Role::secondary) {
+        return 0;
+    }
+
+    const bool pluginLoaded = talvo::NativePluginHost::instance().load();
+    if (!pluginLoaded) {
+        orvel::logLine(QStringLiteral("Dictation devices and the global hotkey are unavailable"));
+    }
+
+    talvo::RootWindow window;
+    window.resize(450, 600);
+    window.show();
+    window.activateWindow();
+    talvo::E2eProbe::installIfRequested(&window);
+    instance.setActivationHandler([&window] { talvo::bringToFront(window.windowHandle()); });
+    orvel::fireAndForget(talvo::startUp(&window, pluginLoaded));
+    return application.exec();
+}

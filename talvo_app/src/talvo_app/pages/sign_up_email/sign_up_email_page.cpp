@@ -1,0 +1,89 @@
+#include "talvo_app/pages/sign_up_email/sign_up_email_page.h"
+
+#include "talvo_app/blocs/login/login_navigation_bloc.h"
+#include "talvo_app/pages/sign_in_email/sign_in_email_page.h"
+#include "talvo_app/widgets/login/login_form_fields.h"
+#include "talvo_app/widgets/login/progress_button.h"
+#include "talvo_app/widgets/login/tappable_text_span.h"
+#include "talvo_app/widgets/login/unencrypted_connection_warning.h"
+
+#include "orvel_auth/login/email_form_bloc.h"
+#include "orvel_components/icons/material_icons.h"
+#include "orvel_utils/async/fire_and_forget.h"
+#include "talvo_server/talvo_backend_bloc.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace talvo {
+
+SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal)
+    : SignUpEmailPage(context, std::move(legal), new QWidget) {}
+
+SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidget* form)
+    : LoginDesktopContainer(
+          context, QStringLiteral("Neues Konto erstellen"),
+          [navigation = LoginNavigationBloc::of(context)] { navigation->changeState(LoginState::overview); },
+          scrollingFormColumn(form), context) {
+    auto bloc = orvel::SignUpEmailBloc::of(context);
+    auto column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    if (QWidget* warning = unencryptedConnectionWarningFor(TalvoBackendBloc::of(context)->serverConfig().apiUrl)) {
+        column->addWidget(warning);
+    }
+
+    orvel::StyledTextfieldOptions nameOptions;
+    nameOptions.hint = QStringLiteral("Gib deinen Namen ein");
+    nameOptions.prefix = new orvel::IconView(QStringLiteral("person"), 18);
+    nameOptions.autofillHints = {QStringLiteral("name")};
+    name_ = new BoundTextField(QStringLiteral("Dein Name"), bloc->nameController(), std::move(nameOptions));
+    column->addWidget(name_);
+
+    orvel::StyledTextfieldOptions emailOptions;
+    emailOptions.hint = QStringLiteral("Gib deine E-Mail-Adresse ein");
+    emailOptions.prefix = new orvel::IconView(QStringLiteral("email"), 18);
+    emailOptions.keyboardType = Qt::ImhEmailCharactersOnly;
+    emailOptions.autofillHints = {QStringLiteral("email")};
+    email_ = new BoundTextField(QStringLiteral("Email"), bloc->emailController(), std::move(emailOptions));
+    column->addWidget(email_);
+
+    password_ = new PasswordField(
+        bloc, {QStringLiteral("Passwort verbergen"), {QStringLiteral("newPassword"), QStringLiteral("password")}, {}});
+    column->addWidget(password_);
+
+    QPointer<QWidget> position(this);
+    const QColor link(0x21, 0x96, 0xF3);
+    auto open = [position](const std::function<void(QWidget*)>& opener) {
+        return [position, opener] {
+            if (position && opener) {
+                opener(position);
+            }
+        };
+    };
+    legal_ = new TappableText({{QStringLiteral("Mit der Registrierung stimmst du unseren "), {}, {}},
+                               {QStringLiteral("Nutzungsbedingungen"), open(legal.openTermsOfUse), link},
+                               {QStringLiteral(" und unserer "), {}, {}},
+                               {QStringLiteral("Datenschutzerklärung"), open(legal.openPrivacyPolicy), link},
+                               {QStringLiteral(" zu."), {}, {}}});
+    legal_->setAlignment(Qt::AlignHCenter);
+    QFont small = legal_->font();
+    small.setPixelSize(12);
+    legal_->setFont(small);
+    QPalette grey = legal_->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x9E, 0x9E, 0x9E));
+    legal_->setPalette(grey);
+    column->addWidget(legal_);
+
+    button_ = new ProgressButton(
+        QStringLiteral("Registrieren"), [bloc] { orvel::fireAndForget(bloc->signUp()); }, orvel::ButtonType::primary,
+        QStringLiteral("arrow_forward"));
+    column->addWidget(button_);
+    loading_ = bloc->isLoading().listen([this](const bool& loading) { button_->setLoading(loading); });
+    button_->setLoading(bloc->isLoading().value());
+    column->addWidget(new LoginErrorAlert(bloc->loginError()));
+    column->addStretch(1);
+}
+
+} // namespace talvo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "talvo_server/server_config_bloc.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace talvo {
+
+// Why a custom API address cannot be used, or nothing when it can: an http(s) URL with a host.
+QString customApiUrlProblem(const QString& text);
+
+// The choice of server instance: the built-in presets and a custom API address. The choice is applied
+// through the server config bloc, which rebuilds the server core.
+class ChangeServerConfigModal {
+public:
+    static inline const QString title = QStringLiteral("Server-Instanz auswählen");
+    static inline const QString customTileTitle = QStringLiteral("Benutzerdefinierter Server");
+    static inline const QString customUrlTitle = QStringLiteral("API-URL eingeben");
+
+    explicit ChangeServerConfigModal(std::shared_ptr<ServerConfigBloc> serverConfigBloc)
+        : serverConfigBloc_(std::move(serverConfigBloc)) {}
+
+    // Completes with the applied choice, or nothing when the modal was dismissed.
+    QCoro::Task<std::optional<ServerConfigSettings>> open(QWidget* context) const;
+
+private:
+    std::shared_ptr<ServerConfigBloc> serverConfigBloc_;
+};
+
+} // namespace talvo

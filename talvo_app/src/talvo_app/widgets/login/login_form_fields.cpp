@@ -1,0 +1,88 @@
+#include "talvo_app/widgets/login/login_form_fields.h"
+
+#include "orvel_components/base/other/alert.h"
+#include "orvel_components/base/other/section_header.h"
+#include "orvel_components/base/tappable.h"
+#include "orvel_components/icons/material_icons.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace talvo {
+
+BoundTextField::BoundTextField(const QString& section, orvel::DataSubject<QString>& text,
+                               orvel::StyledTextfieldOptions options, QWidget* parent)
+    : QWidget(parent) {
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new orvel::SectionHeader(section));
+    auto previous = std::move(options.onChanged);
+    options.onChanged = [&text, previous](const QString& value) {
+        text.add(value);
+        if (previous) {
+            previous(value);
+        }
+    };
+    field_ = new orvel::StyledTextfield(std::move(options));
+    field_->setText(text.value());
+    column->addWidget(field_);
+}
+
+PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, PasswordFieldOptions options, QWidget* parent)
+    : QWidget(parent), form_(std::move(form)), options_(std::move(options)) {
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new orvel::SectionHeader(QStringLiteral("Passwort")));
+
+    eyeIcon_ = new orvel::IconView(QStringLiteral("visibility"), 18);
+    orvel::SimpleTappable::Options eyeOptions;
+    eyeOptions.padding = QMargins(4, 4, 4, 4);
+    eyeOptions.tooltip = showTooltip;
+    eye_ = new orvel::SimpleTappable(eyeIcon_, [form = form_] { form->obscurePassword().add(!form->obscurePassword().value()); },
+                                     eyeOptions);
+
+    orvel::StyledTextfieldOptions fieldOptions;
+    fieldOptions.hint = QStringLiteral("Gib dein Passwort ein");
+    fieldOptions.obscureText = form_->obscurePassword().value();
+    fieldOptions.autofillHints = options_.autofillHints;
+    fieldOptions.prefix = new orvel::IconView(QStringLiteral("key"), 18);
+    fieldOptions.suffix = eye_;
+    fieldOptions.onChanged = [form = form_](const QString& value) { form->passwordController().add(value); };
+    if (options_.onSubmitted) {
+        fieldOptions.onSubmitted = [submit = options_.onSubmitted](const QString&) { submit(); };
+    }
+    field_ = new orvel::StyledTextfield(std::move(fieldOptions));
+    field_->setText(form_->passwordController().value());
+    column->addWidget(field_);
+
+    apply(form_->obscurePassword().value());
+    obscure_ = form_->obscurePassword().listen([this](const bool& obscure) { apply(obscure); });
+}
+
+void PasswordField::apply(bool obscure) {
+    field_->lineEdit()->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+    eyeIcon_->setName(obscure ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
+    eye_->setTooltipText(obscure ? showTooltip : options_.hideTooltip);
+}
+
+LoginErrorAlert::LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginError>>& error, QWidget* parent)
+    : QWidget(parent) {
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto show = [this, column](const std::optional<orvel::LoginError>& current) {
+        while (QLayoutItem* item = column->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (current) {
+            column->addWidget(new orvel::Alert(title, orvel::loginErrorToString(*current), orvel::AlertStyle::destructive));
+        }
+        setVisible(current.has_value());
+    };
+    show(error.value());
+    subscription_ = error.listen(show);
+}
+
+} // namespace talvo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "orvel_auth/login/email_form_bloc.h"
+#include "orvel_components/base/other/styled_textfield.h"
+#include "orvel_utils/data_subject/subscription.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace orvel {
+class SimpleTappable;
+class IconView;
+} // namespace orvel
+
+namespace talvo {
+
+// A section header above a text field whose text is kept in a form subject, so it survives the page.
+class BoundTextField : public QWidget {
+public:
+    BoundTextField(const QString& section, orvel::DataSubject<QString>& text, orvel::StyledTextfieldOptions options,
+                   QWidget* parent = nullptr);
+    orvel::StyledTextfield* field() const { return field_; }
+
+private:
+    orvel::StyledTextfield* field_;
+};
+
+struct PasswordFieldOptions {
+    QString hideTooltip;        // the eye's tooltip while the password is shown
+    QStringList autofillHints;
+    std::function<void()> onSubmitted;
+};
+
+// "Passwort" with the key icon and the eye button that shows or hides it.
+class PasswordField : public QWidget {
+public:
+    static inline const QString showTooltip = QStringLiteral("Passwort anzeigen");
+
+    PasswordField(std::shared_ptr<orvel::EmailFormState> form, PasswordFieldOptions options, QWidget* parent = nullptr);
+    orvel::StyledTextfield* field() const { return field_; }
+    orvel::SimpleTappable* eyeButton() const { return eye_; }
+
+private:
+    void apply(bool obscure);
+
+    std::shared_ptr<orvel::EmailFormState> form_;
+    PasswordFieldOptions options_;
+    orvel::StyledTextfield* field_;
+    orvel::SimpleTappable* eye_;
+    orvel::IconView* eyeIcon_;
+    orvel::Subscription obscure_;
+};
+
+// The destructive alert under a login form while it has an error.
+class LoginErrorAlert : public QWidget {
+public:
+    static inline const QString title = QStringLiteral("Ein Fehler ist aufgetreten");
+
+    explicit LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginError>>& error, QWidget* parent = nullptr);
+
+private:
+    orvel::Subscription subscription_;
+};
+
+} // namespace talvo

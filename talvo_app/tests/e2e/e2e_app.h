@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <optional>
+
+namespace talvo::e2e {
+
+// One visible control of the running program, as its probe reports it.
+struct Element {
+    QString kind; // button, tile, tappable (text = tooltip), field (text = placeholder), label
+    QString text;
+    QRect rect;   // screen coordinates
+    bool enabled = true;
+};
+
+// The real talvo_app under the test display, as a person would use it: its own temporary HOME and XDG
+// directories, the test keyring (the session's D-Bus), PulseAudio and the local server of the test
+// services. It is driven with X input (xdotool) and screenshots go to $TALVO_ARTIFACTS/e2e-<name>-*.png.
+// Where the controls are comes from the program's probe file (TALVO_E2E_PROBE_FILE).
+class E2eApp {
+public:
+    using Timeout = std::chrono::milliseconds;
+    static constexpr Timeout kDefaultTimeout{20000};
+
+    // Why the end-to-end tests cannot run here (no display, no local server, no program), or nothing.
+    static std::optional<QString> skipReason();
+
+    explicit E2eApp(QString name);
+    ~E2eApp();
+
+    // Before start: the server choice and settings records the program finds on its first start.
+    void chooseServer(const QString& apiUrl);
+    void storeSettings(const QJsonObject& appSettings);
+    // A whole settings record as a first start has it, but opaque: a translucent window shows black on
+    // a display without a compositor, which makes screenshots unreadable.
+    static QJsonObject firstStartSettings();
+    // Before start: removes the session a previous test left in the keyring.
+    static void forgetStoredSession();
+
+    bool start();
+    void stop();
+    bool running() const;
+
+    QList<Element> elements() const;
+    std::optional<Element> find(const QString& text, const QString& kind = {}) const;
+    bool waitFor(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
+    bool waitUntilGone(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
+    // The window's size in the probe's (Qt) pixels.
+    QSize windowSize() const;
+    // Waits for the window to have the size the window utilities give a logical size on this display
+    // (their DPI rule: 450 x 600 logical is 392 x 523 pixels at 100 dpi).
+    bool waitForWindowSize(QSize logical, Timeout timeout = kDefaultTimeout) const;
+    static QSize pixelsFor(QSize logical);
+
+    // X input: a left click in the middle of the control, typing into the focused field, one key.
+    bool click(const QString& text, const QString& kind = {});
+    bool clickAt(QPoint point);
+    bool typeText(const QString& text);
+    bool key(const QString& keysym);
+
+    // Saves $TALVO_ARTIFACTS/e2e-<name>-<step>.png of the program's window; returns its path.
+    QString screenshot(const QString& step) const;
+
+    QString home() const { return home_.path(); }
+    QString output() const;
+
+private:
+    bool x(const QStringList& arguments) const;
+    QString configFile() const;
+
+    QString name_;
+    QTemporaryDir home_;
+    QString probe_;
+    QProcess process_;
+    mutable QString output_;
+};
+
+} // namespace talvo::e2e

@@ -1,0 +1,247 @@
+#include "talvo_app/app_loader.h"
+#include "talvo_app/apps/talvo_app.h"
+#include "talvo_app/root_tree.h"
+
+#include "../support/test_cores.h"
+#include "../support/window_recorder.h"
+
+#include "orvel_auth/auth_session_store.h"
+#include "orvel_components/base/other/progress_indicator.h"
+#include "orvel_components/base/toasts/toast_builder.h"
+#include "orvel_utils/async/fire_and_forget.h"
+#include "orvel_utils/utils/error_text.h"
+#include "talvo_db/app/dao/recordings_dao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+
+#include "../support/find_widget.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvo;
+using orvel::testing::await;
+using orvel::testing::drainEvents;
+using orvel::testing::runUntil;
+
+namespace {
+
+const QString kNoServer = QStringLiteral("http://127.0.0.1:9");
+
+orvel::AuthSession session(const QString& id, int daysValid = 7) {
+    return {id, QStringLiteral("token-") + id, QDateTime::currentDateTimeUtc().addDays(daysValid)};
+}
+
+// Pages that name themselves, so a test sees which shell and which page is on screen.
+QWidget* named(QWidget* context, const QString& name) {
+    auto label = new QLabel(name, context);
+    label->setObjectName(name);
+    return label;
+}
+
+ShellPages namedPages() {
+    return {[](QWidget* context) { return named(context, QStringLiteral("login-pages")); },
+            [](QWidget* context) { return named(context, QStringLiteral("signed-in-pages")); }};
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DesktopWindowUtils::install(windows);
+        appCore = talvo::testing::makeAppCore(directory.path());
+        drainEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        drainEvents();
+        DesktopWindowUtils::install(nullptr);
+    }
+
+    // The root of the screen tree with the application core's blocs.
+    QWidget* host() {
+        window = std::make_unique<QWidget>();
+        auto layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto inner = new QWidget;
+        layout->addWidget(orvel::MultiBlocProvider::build(appCore->blocDefiners(), inner));
+        innerLayout = new QVBoxLayout(inner);
+        window->resize(450, 600);
+        window->show();
+        return inner;
+    }
+
+    AppLoader* loader(const std::shared_ptr<ServerCore>& core, AppLoader::AuthenticatedCoreFactory factory = buildAuthenticatedCore) {
+        QWidget* inner = host();
+        auto providers = new QWidget(inner);
+        auto loaderHolder = new QWidget;
+        innerLayout->addWidget(providers);
+        auto layout = new QVBoxLayout(providers);
+        layout->addWidget(orvel::MultiBlocProvider::build(core->blocDefiners(), loaderHolder));
+        auto result = new AppLoader(appCore, core, namedPages(), std::move(factory), loaderHolder);
+        (new QVBoxLayout(loaderHolder))->addWidget(result);
+        return result;
+    }
+
+    bool showing(const QString& name) { return window && window->findChild<QLabel*>(name) != nullptr; }
+    static void signedOutKnown(const std::shared_ptr<ServerCore>& core) {
+        ASSERT_TRUE(runUntil([&] { return core->authBloc->apiController()->sessionSubject().value().has_value(); }));
+    }
+
+    QTemporaryDir directory;
+    std::shared_ptr<talvo::testing::WindowRecorder> windows = std::make_shared<talvo::testing::WindowRecorder>();
+    std::shared_ptr<AppCore> appCore;
+    std::unique_ptr<QWidget> window;
+    QVBoxLayout* innerLayout = nullptr;
+};
+
+} // namespace
+
+TEST_F(LoaderTest, NoStoredSessionShowsLoadingThenTheLoginShellInA450By600Window) {
+    auto core = talvo::testing::makeServerCore(kNoServer);
+    auto shown = loader(core);
+    EXPECT_EQ(shown->shown(), AppLoader::Shown::loading);
+    EXPECT_NE(talvo::testing::findWidget<orvel::ProgressIndicator>(window.get()), nullptr);
+    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+    EXPECT_EQ(shown->shown(), AppLoader::Shown::login);
+    ASSERT_FALSE(windows->sizes.isEmpty());
+    EXPECT_EQ(windows->sizes.last(), (QPair<double, double>(600, 450)));
+}
+
+TEST_F(LoaderTest, RefreshedSessionKeepsTheSignedInCoreAndANewSessionBuildsOne) {
+    auto core = talvo::testing::makeServerCore(kNoServer);
+    auto shown = loader(core);
+    signedOutKnown(core);
+    auto& subject = core->authBloc->apiController()->sessionSubject();
+
+    subject.add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"))));
+    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("signed-in-pages")); }));
+    auto first = shown->authenticatedCore();
+    first->navigationBloc->changeState(HistoryNavigationState{});
+
+    // Same session id, later expiry: the user keeps the page and the history.
+    subject.add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"), 30)));
+    drainEvents();
+    EXPECT_EQ(shown->authenticatedBuilds(), 1);
+    EXPECT_EQ(shown->authenticatedCore(), first);
+    EXPECT_TRUE(std::holds_alternative<HistoryNavigationState>(first->navigationBloc->state().value()));
+
+    subject.add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("b"))));
+    ASSERT_TRUE(runUntil([&] { return shown->authenticatedBuilds() == 2; }));
+    EXPECT_NE(shown->authenticatedCore(), first);
+    EXPECT_TRUE(std::holds_alternative<HomeNavigationState>(shown->authenticatedCore()->navigationBloc->state().value()));
+
+    subject.add(orvel::SelectedValue<orvel::AuthSession>());
+    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+    EXPECT_EQ(shown->authenticatedCore(), nullptr);
+}
+
+TEST_F(LoaderTest, EverySignInStartsWithAnEmptyHistory) {
+    auto core = talvo::testing::makeServerCore(kNoServer);
+    auto shown = loader(core);
+    signedOutKnown(core);
+    auto& subject = core->authBloc->apiController()->sessionSubject();
+    subject.add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"))));
+    ASSERT_TRUE(runUntil([&] { return shown->authenticatedCore() != nullptr; }));
+    auto first = shown->authenticatedCore();
+    const Recording take = await(first->database->recordingsDao()->insertRecording(RecordingsTableCompanion::insert(
+        CloudRecordingId(QStringLiteral("c1")), first->appSession->id, QStringLiteral("model"), QStringLiteral("hallo"),
+        RecordingStatus::waiting, RecordingFileType::flac, std::chrono::seconds(2))));
+    const QString audio = directory.path() + QStringLiteral("/recording_file_store/recordings/") + take.id.value() +
+                          QStringLiteral(".flac");
+    QFile(audio).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::exists(audio));
+
+    subject.add(orvel::SelectedValue<orvel::AuthSession>());
+    ASSERT_TRUE(runUntil([&] { return shown->shown() == AppLoader::Shown::login; }));
+    subject.add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("b"))));
+    ASSERT_TRUE(runUntil([&] { return shown->authenticatedBuilds() == 2; }));
+    auto second = shown->authenticatedCore();
+    EXPECT_FALSE(await(second->database->recordingsDao()->getRecording(take.id)).has_value());
+    EXPECT_FALSE(QFile::exists(audio));
+    EXPECT_NE(second->appSession->id, first->appSession->id);
+    EXPECT_TRUE(QDir(directory.path() + QStringLiteral("/recording_file_store/recordings")).exists());
+}
+
+TEST_F(LoaderTest, AFailedSignedInBuildLeavesThePreviousShellAndSaysWhy) {
+    auto core = talvo::testing::makeServerCore(kNoServer);
+    auto failing = [](std::shared_ptr<AppCore>, std::shared_ptr<ServerCore>) -> QCoro::Task<std::shared_ptr<AuthenticatedCore>> {
+        throw std::runtime_error("database is locked");
+        co_return std::shared_ptr<AuthenticatedCore>();
+    };
+    std::vector<QString> reported;
+    orvel::setUncaughtErrorHandler([&](std::exception_ptr error) { reported.push_back(orvel::errorText(error)); });
+    orvel::ToastRecorder::clear();
+    auto shown = loader(core, failing);
+    signedOutKnown(core);
+    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+    core->authBloc->apiController()->sessionSubject().add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"))));
+    ASSERT_TRUE(runUntil([&] { return !reported.empty(); }));
+    orvel::setUncaughtErrorHandler(nullptr);
+    EXPECT_EQ(shown->shown(), AppLoader::Shown::login);
+    EXPECT_TRUE(showing(QStringLiteral("login-pages")));
+    ASSERT_FALSE(orvel::ToastRecorder::shown().empty());
+    EXPECT_EQ(orvel::ToastRecorder::shown().back().title, QStringLiteral("Anmeldung konnte nicht abgeschlossen werden"));
+    EXPECT_TRUE(orvel::ToastRecorder::shown().back().subtitle->contains(QStringLiteral("database is locked")));
+}
+
+TEST(ServerCoreTest, AnOlderVersionsSessionIsMovedToTheSecureStoreAndFoundAtOnce) {
+    auto stores = talvo::testing::memoryCredentialStores();
+    const orvel::AuthSession stored = session(QStringLiteral("legacy"));
+    orvel::testing::await(stores.legacyPreferences->setString(orvel::AuthSessionStore::storageKey, stored.encode()));
+    auto core = talvo::testing::makeServerCore(kNoServer, stores);
+    auto& subject = core->authBloc->apiController()->sessionSubject();
+    ASSERT_TRUE(runUntil([&] { return subject.value().has_value(); }));
+    ASSERT_TRUE(subject.value()->value.has_value()) << "the first read already finds the moved session";
+    EXPECT_EQ(subject.value()->value->id, QStringLiteral("legacy"));
+    EXPECT_FALSE(await(stores.legacyPreferences->getString(orvel::AuthSessionStore::storageKey)).has_value());
+    EXPECT_TRUE(await(stores.secure->getString(orvel::AuthSessionStore::storageKey)).has_value());
+}
+
+TEST(ServerCoreTest, ASessionAlreadyInTheSecureStoreIsNotOverwrittenByAnOldCopy) {
+    auto stores = talvo::testing::memoryCredentialStores();
+    orvel::testing::await(stores.secure->setString(orvel::AuthSessionStore::storageKey, session(QStringLiteral("new")).encode()));
+    orvel::testing::await(stores.legacyPreferences->setString(orvel::AuthSessionStore::storageKey, session(QStringLiteral("old")).encode()));
+    auto core = talvo::testing::makeServerCore(kNoServer, stores);
+    auto& subject = core->authBloc->apiController()->sessionSubject();
+    ASSERT_TRUE(runUntil([&] { return subject.value().has_value(); }));
+    EXPECT_EQ(subject.value()->value->id, QStringLiteral("new"));
+}
+
+TEST(ServerCoreTest, NoChoiceGivesTheBuiltInPresetAndACustomChoiceItsAddress) {
+    auto preset = orvel::testing::await(buildServerCore(std::nullopt, talvo::testing::memoryCredentialStores()));
+    EXPECT_EQ(preset->backendBloc->serverConfig(), ServerPresets::velmar());
+    auto custom = talvo::testing::makeServerCore(QStringLiteral("https://talvo.example.org/api"));
+    EXPECT_EQ(custom->backendBloc->serverConfig().apiUrl, QStringLiteral("https://talvo.example.org/api"));
+    EXPECT_EQ(custom->backendBloc->serverConfig().key, QStringLiteral("custom"));
+}
+
+TEST_F(LoaderTest, ServerChangeReplacesTheWholeSubtreeAndAReplacedBuildIsNeverShown) {
+    int builds = 0;
+    RootTreeOptions options;
+    options.pages = namedPages();
+    options.serverCores = [&builds](std::optional<ServerConfigSettings> settings) {
+        ++builds;
+        return buildServerCore(std::move(settings), talvo::testing::memoryCredentialStores());
+    };
+    QWidget* inner = host();
+    innerLayout->addWidget(buildRootTree(appCore, options, inner));
+    auto builder = talvo::testing::findWidget<ServerCoreBuilder>(window.get());
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+    const auto firstCore = builder->current();
+    ASSERT_NE(firstCore, nullptr);
+    QPointer<AppLoader> firstLoader = talvo::testing::findWidget<AppLoader>(window.get());
+
+    const int before = builds;
+    await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), QStringLiteral("https://a.example.org")}));
+    await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), QStringLiteral("https://b.example.org")}));
+    ASSERT_TRUE(runUntil([&] {
+        return builder->current() && builder->current()->backendBloc->serverConfig().apiUrl == QStringLiteral("https://b.example.org");
+    }));
+    EXPECT_EQ(builds, before + 2);
+    ASSERT_TRUE(runUntil([&] { return firstLoader.isNull(); })) << "the old loader goes with its server core";
+    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+    EXPECT_EQ(talvo::testing::findWidgets<AppLoader>(window.get()).size(), 1);
+}
