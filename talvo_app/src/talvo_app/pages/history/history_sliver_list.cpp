@@ -107,8 +107,15 @@ RecordingTile* HistoryListView::hoverRow(int row) {
 }
 
 void HistoryListView::dropTile() {
-    // Deleted at once: its pop-ups go with it (the view forgets a destroyed index widget by itself).
-    delete hoveredTile();
+    if (auto tile = hoveredTile()) {
+        // The view deletes the tile later; its pop-ups must not linger until then.
+        for (QWidget* popup : {tile->hover()->firstPopup(), tile->hover()->secondPopup()}) {
+            if (popup) {
+                popup->hide();
+            }
+        }
+        setIndexWidget(tileIndex_, nullptr);
+    }
     tileIndex_ = QPersistentModelIndex();
 }
 
