@@ -17,7 +17,7 @@ add_library(talvo_app_history_pages STATIC
   src/talvo_app/widgets/card.cpp
 )
 set_target_properties(talvo_app_history_pages PROPERTIES AUTOMOC ON)
-target_link_libraries(talvo_app_history_pages PUBLIC talvo_app_lib talvo_frame PRIVATE talvo_policy)
+target_link_libraries(talvo_app_history_pages PUBLIC talvo_app_lib talvo_app_frame talvo_frame PRIVATE talvo_policy)
 
 add_talvo_test(NAME talvo_app_history_tests
   SOURCES

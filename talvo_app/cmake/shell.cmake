@@ -25,7 +25,8 @@ add_executable(talvo_app
   src/talvo_app/main.cpp
   src/talvo_app/program_pages.cpp
 )
-target_link_libraries(talvo_app PRIVATE talvo_app_shell talvo_error_reporting talvo_updater talvo_policy)
+target_link_libraries(talvo_app PRIVATE talvo_app_shell talvo_app_history_pages talvo_app_settings_pages
+  talvo_error_reporting talvo_updater talvo_policy)
 # The plugin library is looked for next to the executable.
 add_dependencies(talvo_app talvo_native_tools_plugin)
 add_custom_command(TARGET talvo_app POST_BUILD

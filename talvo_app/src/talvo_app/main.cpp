@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
     window.show();
     window.activateWindow();
     talvo::E2eProbe::installIfRequested(&window);
-    instance.setActivationHandler([&window] { talvo::bringToFront(window.windowHandle()); });
+    instance.setActivationHandler([&window] { talvo::bringToFront(&window); });
     orvel::fireAndForget(talvo::startUp(&window, pluginLoaded));
     return application.exec();
 }

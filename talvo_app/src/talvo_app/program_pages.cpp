@@ -1,8 +1,12 @@
 #include "talvo_app/program_pages.h"
 
 #include "talvo_app/apps/page_builders.h"
-#include "talvo_app/widgets/frame/authenticated_desktop_container.h"
-#include "talvo_app/widgets/login/login_desktop_container.h"
+#include "talvo_app/pages/account/account_page.h"
+#include "talvo_app/pages/feedback/feedback_page.h"
+#include "talvo_app/pages/history/history_page.h"
+#include "talvo_app/pages/home/home_page.h"
+#include "talvo_app/pages/recording_details/recording_details_page.h"
+#include "talvo_app/pages/settings/settings_page.h"
 
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/routing.h"
@@ -17,13 +21,6 @@ void openMarkdown(QWidget* context, const QString& title, const QString& asset) 
     orvel::fireAndForget(orvel::Routing::openPage(context, page));
 }
 
-// A signed-in page whose screen is not part of this build yet: the frame alone.
-PageBuilder framedPage(const QString& title, NavigationState state) {
-    return [title, state](QWidget* context) -> QWidget* {
-        return new AuthenticatedDesktopContainer(context, title, new QWidget, {{}, state, {}}, context);
-    };
-}
-
 } // namespace
 
 ShellPages programPages() {
@@ -35,16 +32,22 @@ ShellPages programPages() {
         openMarkdown(context, QStringLiteral("Datenschutzerklärung"), QStringLiteral("assets/privacy_policy.md"));
     };
     login.settings = [](QWidget* context, std::function<void()> back) -> QWidget* {
-        return new LoginDesktopContainer(context, QStringLiteral("Einstellungen"), std::move(back), new QWidget, context);
+        return SettingsPage::signedOut(std::move(back), context);
     };
 
     SignedInPages signedIn;
-    signedIn.home = framedPage(QStringLiteral("Talvo"), HomeNavigationState{});
-    signedIn.history = framedPage(QStringLiteral("Verlauf"), HistoryNavigationState{});
-    signedIn.recordingDetails = framedPage(QStringLiteral("Aufnahme"), RecordingDetailsNavigationState{});
-    signedIn.settings = framedPage(QStringLiteral("Einstellungen"), SettingsNavigationState{});
-    signedIn.account = framedPage(QStringLiteral("Account"), AccountNavigationState{});
-    signedIn.feedback = framedPage(QStringLiteral("Feedback"), FeedbackNavigationState{});
+    signedIn.home = [](QWidget* context) -> QWidget* { return new HomePage(context); };
+    signedIn.history = [](QWidget* context) -> QWidget* { return new HistoryPage(context); };
+    signedIn.recordingDetails = [](QWidget* context) -> QWidget* { return new RecordingDetailsPage(context); };
+    signedIn.settings = [](QWidget* context) -> QWidget* { return SettingsPage::signedIn(context); };
+    signedIn.account = [](QWidget* context) -> QWidget* { return new AccountPage(context); };
+    signedIn.feedback = [](QWidget* context) -> QWidget* {
+        std::weak_ptr<NavigationBloc> navigation = NavigationBloc::of(context);
+        auto back = [navigation] {
+            if (auto bloc = navigation.lock()) bloc->goBack();
+        };
+        return new FeedbackPage(TalvoBackendBloc::of(context), back, context);
+    };
 
     return {[login](QWidget* context) { return buildLoginPages(context, login); },
             [signedIn](QWidget* context) { return buildSignedInPages(context, signedIn); }};

@@ -15,6 +15,7 @@
 #include "talvo_db/sqlite/sqlite_connection.h"
 #include "talvo_db/utils/db_utils.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
+#include "talvo_server/user_bloc.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,15 @@ protected:
     }
 
     virtual std::vector<orvel::BlocDefiner> definers() {
-        std::vector<orvel::BlocDefiner> all{orvel::BlocDefiner(settings), orvel::BlocDefiner(navigation)};
+        // The signed-in header shows the user's name; nobody is signed in here, so it stays "???".
+        if (!backend) {
+            useBackend(unreachableServerUrl());
+        }
+        if (!user) {
+            user = UserBloc::create(backend);
+        }
+        std::vector<orvel::BlocDefiner> all{orvel::BlocDefiner(settings), orvel::BlocDefiner(navigation),
+                                            orvel::BlocDefiner(user)};
         if (details) {
             all.emplace_back(details);
         }
@@ -158,6 +167,7 @@ protected:
     std::shared_ptr<AppSettingsBloc> settings;
     std::shared_ptr<NavigationBloc> navigation;
     std::shared_ptr<orvel::OrvelAuthBloc> auth;
+    std::shared_ptr<UserBloc> user;
     std::shared_ptr<TalvoBackendBloc> backend;
     std::shared_ptr<RecordingDetailsBloc> details;
     std::shared_ptr<DictationBloc> dictation;

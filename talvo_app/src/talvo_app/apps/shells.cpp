@@ -1,6 +1,7 @@
 #include "talvo_app/apps/shells.h"
 
 #include "talvo_app/apps/talvo_app.h"
+#include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
 
 #include "orvel_components/base/other/progress_indicator.h"
 #include "orvel_utils/bloc/bloc_provider.h"
@@ -54,7 +55,10 @@ AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<Authenticat
     auto providers = orvel::MultiBlocProvider::build(core_->blocDefiners(), holder, this);
     fill(this)->addWidget(providers);
     app_ = new SettingsTalvoApp(AppSettingsBloc::of(this), nullptr, true);
-    layout->addWidget(app_);
+    // The hotkey keeps working while this window has the focus.
+    auto focusHandled = new HotkeyFocusHandled(core_->hotkeyBloc->hotkeyStatusController(), nullptr, holder);
+    layout->addWidget(focusHandled);
+    focusHandled->layout()->addWidget(app_);
     app_->setHome(surface(app_, pages));
 }
 

@@ -6,7 +6,8 @@
 namespace talvo {
 
 std::vector<orvel::BlocDefiner> AuthenticatedCore::blocDefiners() const {
-    return {orvel::BlocDefiner(navigationBloc), orvel::BlocDefiner(dictationBloc), orvel::BlocDefiner(userBloc)};
+    return {orvel::BlocDefiner(navigationBloc), orvel::BlocDefiner(dictationBloc), orvel::BlocDefiner(hotkeyBloc),
+            orvel::BlocDefiner(hidBloc),        orvel::BlocDefiner(userBloc),      orvel::BlocDefiner(recordingDetailsBloc)};
 }
 
 QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shared_ptr<AppCore> appCore,
@@ -27,6 +28,11 @@ QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shar
 
     core->dictationBloc = DictationBloc::create(core->database, *core->appSession, appCore->appSettingsBloc,
                                                 serverCore->backendBloc, core->recordingFileStore);
+    const auto dictation = DictationTrigger::forBloc(core->dictationBloc);
+    core->hotkeyBloc = HotkeyBloc::create(appCore->appSettingsBloc, dictation);
+    core->hidBloc = HidBloc::create(dictation, core->navigationBloc);
+    core->recordingDetailsBloc =
+        RecordingDetailsBloc::create(core->database, serverCore->backendBloc, core->recordingFileStore);
     co_return core;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
+#include "talvo_app/blocs/hid/hid_bloc.h"
+#include "talvo_app/blocs/hotkey/hotkey_bloc.h"
 #include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/blocs/recording_details/recording_details_bloc.h"
 #include "talvo_app/core/app_core.h"
 #include "talvo_app/core/server_core.h"
 
@@ -17,13 +20,16 @@ namespace talvo {
 struct AuthenticatedCore {
     std::shared_ptr<NavigationBloc> navigationBloc;
     std::shared_ptr<DictationBloc> dictationBloc;
+    std::shared_ptr<HotkeyBloc> hotkeyBloc;
+    std::shared_ptr<HidBloc> hidBloc;
     std::shared_ptr<UserBloc> userBloc;
+    std::shared_ptr<RecordingDetailsBloc> recordingDetailsBloc;
     // What the dictation and history blocs are built on.
     std::shared_ptr<AppDatabase> database;
     std::optional<AppSession> appSession;
     std::shared_ptr<RecordingFileStore> recordingFileStore;
 
-    // NavigationBloc, DictationBloc, UserBloc.
+    // NavigationBloc, DictationBloc, HotkeyBloc, HidBloc, UserBloc, RecordingDetailsBloc.
     std::vector<orvel::BlocDefiner> blocDefiners() const;
 };
 
