@@ -145,7 +145,7 @@ struct DictationParts {
         const AppSession session = orvel::testing::await(database->appSessionsDao()->insertAppSession({}));
         fileStore = std::make_shared<RecordingFileStore>(orvel::getCommonFileStore({.basePath = dir.filePath(QStringLiteral("support"))}));
         bloc = DictationBloc::create(database, session, std::move(settings), std::move(backend), fileStore);
-        hid = HidBloc::create(DictationTrigger::of(bloc), nullptr);
+        hid = HidBloc::create(DictationTrigger::forBloc(bloc), nullptr);
     }
 };
 
