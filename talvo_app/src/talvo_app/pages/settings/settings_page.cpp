@@ -51,6 +51,9 @@ SettingsPage::SettingsPage(SettingsPageOptions options, QWidget* parent) : QWidg
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // The page always takes the window's width; a tile's long text is cut rather than pushing every
+    // tile's controls out of sight.
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     scroll->setWidget(body);
 
     DesktopContainerOptions frame;
