@@ -3,19 +3,13 @@
 #include "talvo_frame/translucent_container.h"
 
 #include "orvel_components/base/toasts/toast_host.h"
+#include "orvel_components/base/utils/layout.h"
 #include "orvel_utils/bloc/bloc_provider.h"
 
 #include <QVBoxLayout>
 
 namespace talvo {
 namespace {
-
-QVBoxLayout* fill(QWidget* widget) {
-    auto layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QWidget* serverCoreContent(QWidget* context, const std::shared_ptr<AppCore>& appCore,
                            const std::shared_ptr<ServerCore>& core, const RootTreeOptions& options) {
@@ -25,8 +19,8 @@ QWidget* serverCoreContent(QWidget* context, const std::shared_ptr<AppCore>& app
     auto content = new QWidget;
     auto host = new orvel::ToastHost(content, context);
     auto inner = new QWidget;
-    fill(content)->addWidget(orvel::MultiBlocProvider::build(core->blocDefiners(), inner));
-    fill(inner)->addWidget(new AppLoader(appCore, core, options.pages, options.authenticatedCores, inner));
+    orvel::flushColumn(content)->addWidget(orvel::MultiBlocProvider::build(core->blocDefiners(), inner));
+    orvel::flushColumn(inner)->addWidget(new AppLoader(appCore, core, options.pages, options.authenticatedCores, inner));
     return host;
 }
 
@@ -36,9 +30,9 @@ QWidget* buildRootTree(std::shared_ptr<AppCore> appCore, RootTreeOptions options
     auto holder = new QWidget;
     auto root = orvel::MultiBlocProvider::build(appCore->blocDefiners(), holder, window);
     auto inner = new QWidget;
-    fill(holder)->addWidget(new SettingsTranslucentContainer(appCore->appSettingsBloc, inner, holder));
+    orvel::flushColumn(holder)->addWidget(new SettingsTranslucentContainer(appCore->appSettingsBloc, inner, holder));
     auto factory = options.serverCores;
-    fill(inner)->addWidget(new ServerCoreBuilder(
+    orvel::flushColumn(inner)->addWidget(new ServerCoreBuilder(
         appCore,
         [appCore, options](QWidget* context, std::shared_ptr<ServerCore> core) {
             return serverCoreContent(context, appCore, core, options);

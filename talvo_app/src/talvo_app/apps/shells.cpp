@@ -4,6 +4,7 @@
 #include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
 
 #include "orvel_components/base/other/progress_indicator.h"
+#include "orvel_components/base/utils/layout.h"
 #include "orvel_utils/bloc/bloc_provider.h"
 
 #include <QVBoxLayout>
@@ -11,18 +12,11 @@
 namespace talvo {
 namespace {
 
-QVBoxLayout* fill(QWidget* widget) {
-    auto layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
 // A transparent surface for the page builder: the window background shows through.
 QWidget* surface(QWidget* context, const PageBuilder& pages) {
     auto holder = new QWidget(context);
     holder->setAttribute(Qt::WA_TranslucentBackground);
-    fill(holder)->addWidget(pages(holder));
+    orvel::flushColumn(holder)->addWidget(pages(holder));
     return holder;
 }
 
@@ -30,18 +24,18 @@ QWidget* surface(QWidget* context, const PageBuilder& pages) {
 
 LoadingApp::LoadingApp(QWidget* context) : QWidget(context) {
     auto home = new QWidget;
-    auto layout = fill(home);
+    auto layout = orvel::flushColumn(home);
     layout->addWidget(new orvel::ProgressIndicator, 0, Qt::AlignCenter);
     app_ = new SettingsTalvoApp(AppSettingsBloc::of(context), home);
-    fill(this)->addWidget(app_);
+    orvel::flushColumn(this)->addWidget(app_);
 }
 
 LoginApp::LoginApp(QWidget* context, std::shared_ptr<LoginCore> core, const PageBuilder& pages)
     : QWidget(context), core_(std::move(core)) {
     auto holder = new QWidget;
-    auto layout = fill(holder);
+    auto layout = orvel::flushColumn(holder);
     auto providers = orvel::MultiBlocProvider::build(core_->blocDefiners(), holder, this);
-    fill(this)->addWidget(providers);
+    orvel::flushColumn(this)->addWidget(providers);
     // The page builder looks its blocs up, so it is built once the providers are in place.
     app_ = new SettingsTalvoApp(AppSettingsBloc::of(this), nullptr);
     layout->addWidget(app_);
@@ -51,9 +45,9 @@ LoginApp::LoginApp(QWidget* context, std::shared_ptr<LoginCore> core, const Page
 AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<AuthenticatedCore> core, const PageBuilder& pages)
     : QWidget(context), core_(std::move(core)) {
     auto holder = new QWidget;
-    auto layout = fill(holder);
+    auto layout = orvel::flushColumn(holder);
     auto providers = orvel::MultiBlocProvider::build(core_->blocDefiners(), holder, this);
-    fill(this)->addWidget(providers);
+    orvel::flushColumn(this)->addWidget(providers);
     app_ = new SettingsTalvoApp(AppSettingsBloc::of(this), nullptr, true);
     // The hotkey keeps working while this window has the focus.
     auto focusHandled = new HotkeyFocusHandled(core_->hotkeyBloc->hotkeyStatusController(), nullptr, holder);

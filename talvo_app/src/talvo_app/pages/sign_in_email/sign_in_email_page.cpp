@@ -29,6 +29,17 @@ QWidget* scrollingFormColumn(QWidget* form) {
     return scroll;
 }
 
+QVBoxLayout* emailFormColumn(QWidget* form, QWidget* context) {
+    auto column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    if (QWidget* warning = unencryptedConnectionWarningFor(TalvoBackendBloc::of(context)->serverConfig().apiUrl)) {
+        column->addWidget(warning);
+    }
+    return column;
+}
+
 SignInEmailPage::SignInEmailPage(QWidget* context) : SignInEmailPage(context, new QWidget) {}
 
 SignInEmailPage::SignInEmailPage(QWidget* context, QWidget* form)
@@ -37,20 +48,9 @@ SignInEmailPage::SignInEmailPage(QWidget* context, QWidget* form)
           [navigation = LoginNavigationBloc::of(context)] { navigation->changeState(LoginState::overview); },
           scrollingFormColumn(form), context) {
     auto bloc = orvel::SignInEmailBloc::of(context);
-    auto column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto column = emailFormColumn(form, context);
 
-    if (QWidget* warning = unencryptedConnectionWarningFor(TalvoBackendBloc::of(context)->serverConfig().apiUrl)) {
-        column->addWidget(warning);
-    }
-
-    orvel::StyledTextfieldOptions emailOptions;
-    emailOptions.hint = QStringLiteral("Gib deine E-Mail-Adresse ein");
-    emailOptions.prefix = new orvel::IconView(QStringLiteral("email"), 18);
-    emailOptions.keyboardType = Qt::ImhEmailCharactersOnly;
-    emailOptions.autofillHints = {QStringLiteral("email")};
-    email_ = new BoundTextField(QStringLiteral("Email"), bloc->emailController(), std::move(emailOptions));
+    email_ = emailTextField(bloc->emailController());
     column->addWidget(email_);
 
     auto submit = [bloc] {

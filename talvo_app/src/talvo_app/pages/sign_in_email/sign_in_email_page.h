@@ -4,6 +4,8 @@
 
 #include "orvel_utils/data_subject/subscription.h"
 
+class QVBoxLayout;
+
 namespace talvo {
 
 class ProgressButton;
@@ -28,5 +30,7 @@ private:
 
 // Shared by the e-mail pages: a scrolling column at most 800 wide.
 QWidget* scrollingFormColumn(QWidget* form);
+// The form's column, opened with the warning for an unencrypted server when there is one.
+QVBoxLayout* emailFormColumn(QWidget* form, QWidget* context);
 
 } // namespace talvo

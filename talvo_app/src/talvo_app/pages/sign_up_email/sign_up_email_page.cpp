@@ -5,12 +5,10 @@
 #include "talvo_app/widgets/login/login_form_fields.h"
 #include "talvo_app/widgets/login/progress_button.h"
 #include "talvo_app/widgets/login/tappable_text_span.h"
-#include "talvo_app/widgets/login/unencrypted_connection_warning.h"
 
 #include "orvel_auth/login/email_form_bloc.h"
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_utils/async/fire_and_forget.h"
-#include "talvo_server/talvo_backend_bloc.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -26,13 +24,7 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
           [navigation = LoginNavigationBloc::of(context)] { navigation->changeState(LoginState::overview); },
           scrollingFormColumn(form), context) {
     auto bloc = orvel::SignUpEmailBloc::of(context);
-    auto column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-
-    if (QWidget* warning = unencryptedConnectionWarningFor(TalvoBackendBloc::of(context)->serverConfig().apiUrl)) {
-        column->addWidget(warning);
-    }
+    auto column = emailFormColumn(form, context);
 
     orvel::StyledTextfieldOptions nameOptions;
     nameOptions.hint = QStringLiteral("Gib deinen Namen ein");
@@ -41,12 +33,7 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
     name_ = new BoundTextField(QStringLiteral("Dein Name"), bloc->nameController(), std::move(nameOptions));
     column->addWidget(name_);
 
-    orvel::StyledTextfieldOptions emailOptions;
-    emailOptions.hint = QStringLiteral("Gib deine E-Mail-Adresse ein");
-    emailOptions.prefix = new orvel::IconView(QStringLiteral("email"), 18);
-    emailOptions.keyboardType = Qt::ImhEmailCharactersOnly;
-    emailOptions.autofillHints = {QStringLiteral("email")};
-    email_ = new BoundTextField(QStringLiteral("Email"), bloc->emailController(), std::move(emailOptions));
+    email_ = emailTextField(bloc->emailController());
     column->addWidget(email_);
 
     password_ = new PasswordField(

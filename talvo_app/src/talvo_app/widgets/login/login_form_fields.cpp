@@ -29,6 +29,15 @@ BoundTextField::BoundTextField(const QString& section, orvel::DataSubject<QStrin
     column->addWidget(field_);
 }
 
+BoundTextField* emailTextField(orvel::DataSubject<QString>& text) {
+    orvel::StyledTextfieldOptions options;
+    options.hint = QStringLiteral("Gib deine E-Mail-Adresse ein");
+    options.prefix = new orvel::IconView(QStringLiteral("email"), 18);
+    options.keyboardType = Qt::ImhEmailCharactersOnly;
+    options.autofillHints = {QStringLiteral("email")};
+    return new BoundTextField(QStringLiteral("Email"), text, std::move(options));
+}
+
 PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, PasswordFieldOptions options, QWidget* parent)
     : QWidget(parent), form_(std::move(form)), options_(std::move(options)) {
     auto column = new QVBoxLayout(this);

@@ -27,6 +27,9 @@ private:
     orvel::StyledTextfield* field_;
 };
 
+// The "Email" field of the e-mail pages.
+BoundTextField* emailTextField(orvel::DataSubject<QString>& text);
+
 struct PasswordFieldOptions {
     QString hideTooltip;        // the eye's tooltip while the password is shown
     QStringList autofillHints;

@@ -6,6 +6,13 @@
 
 namespace orvel {
 
+QVBoxLayout* flushColumn(QWidget* widget) {
+    auto layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 Gap::Gap(int size, QWidget* parent) : QWidget(parent) {
     setFixedSize(size, size);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

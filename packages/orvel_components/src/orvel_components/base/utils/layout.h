@@ -8,6 +8,9 @@ class QVBoxLayout;
 
 namespace orvel {
 
+// A column layout on `widget` without margins or spacing, for widgets that only hold other widgets.
+QVBoxLayout* flushColumn(QWidget* widget);
+
 // Fixed empty space along the layout direction it is added to.
 class Gap : public QWidget {
 public:
