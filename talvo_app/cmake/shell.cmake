@@ -42,7 +42,7 @@ add_talvo_test(NAME talvo_app_shell_tests
 
 # The real program under the test display, driven with X input (see tests/e2e/README.md).
 if(TALVO_BUILD_TESTS)
-  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp)
+  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
   target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools PRIVATE talvo_policy)
   target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>")

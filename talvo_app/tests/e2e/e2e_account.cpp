@@ -1,0 +1,75 @@
+#include "e2e_account.h"
+
+#include <QUuid>
+
+namespace talvo::e2e {
+
+namespace {
+
+const QString kButton = QStringLiteral("button");
+const QString kField = QStringLiteral("field");
+
+QString step(const QString& prefix, const QString& screen) {
+    return prefix.isEmpty() ? screen : prefix + QLatin1Char('-') + screen;
+}
+
+bool fill(E2eApp& app, const QString& placeholder, const QString& text) {
+    return app.click(placeholder, kField) && app.typeText(text);
+}
+
+// The signed-in screens carry the account button in their header.
+bool signedIn(E2eApp& app, const E2eAccount& account) {
+    return app.waitFor(QStringLiteral("Account"), QStringLiteral("tappable")) &&
+           app.waitFor(account.name, QStringLiteral("label"));
+}
+
+} // namespace
+
+E2eAccount newAccount(const QString& name) {
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return {name, QStringLiteral("e2e-") + id + QStringLiteral("@example.org"), QStringLiteral("sicheres-passwort-") + id};
+}
+
+bool acceptTermsThroughScreens(E2eApp& app, const QString& stepPrefix) {
+    if (!app.waitFor(QStringLiteral("Akzeptieren"), kButton)) {
+        return false;
+    }
+    app.screenshot(step(stepPrefix, QStringLiteral("terms")));
+    if (!app.click(QStringLiteral("Akzeptieren"), kButton) || !app.waitFor(QStringLiteral("Neues Konto erstellen"), kButton)) {
+        return false;
+    }
+    app.screenshot(step(stepPrefix, QStringLiteral("overview")));
+    return true;
+}
+
+bool signUpFromOverview(E2eApp& app, const E2eAccount& account, const QString& stepPrefix) {
+    if (!app.click(QStringLiteral("Neues Konto erstellen"), kButton) || !app.waitFor(QStringLiteral("Registrieren"), kButton)) {
+        return false;
+    }
+    if (!fill(app, QStringLiteral("Gib deinen Namen ein"), account.name) ||
+        !fill(app, QStringLiteral("Gib deine E-Mail-Adresse ein"), account.email) ||
+        !fill(app, QStringLiteral("Gib dein Passwort ein"), account.password)) {
+        return false;
+    }
+    app.screenshot(step(stepPrefix, QStringLiteral("sign-up")));
+    return app.click(QStringLiteral("Registrieren"), kButton) && signedIn(app, account);
+}
+
+bool signUpThroughScreens(E2eApp& app, const E2eAccount& account, const QString& stepPrefix) {
+    return acceptTermsThroughScreens(app, stepPrefix) && signUpFromOverview(app, account, stepPrefix);
+}
+
+bool signInThroughScreens(E2eApp& app, const E2eAccount& account, const QString& stepPrefix) {
+    if (!app.waitFor(QStringLiteral("Mit Email anmelden"), kButton) ||
+        !app.click(QStringLiteral("Mit Email anmelden"), kButton) || !app.waitFor(QStringLiteral("Anmelden"), kButton)) {
+        return false;
+    }
+    if (!fill(app, QStringLiteral("Gib deine E-Mail-Adresse ein"), account.email) ||
+        !fill(app, QStringLiteral("Gib dein Passwort ein"), account.password)) {
+        return false;
+    }
+    app.screenshot(step(stepPrefix, QStringLiteral("sign-in")));
+    return app.click(QStringLiteral("Anmelden"), kButton) && signedIn(app, account);
+}
+
+} // namespace talvo::e2e
