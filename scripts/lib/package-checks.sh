@@ -158,8 +158,22 @@ local_server_runs_from_tree() {
 
 # The application on the test display: a window appears, the plugin loads, a second start ends with 0
 # while the first keeps running.
+# The class part of WM_CLASS of each window the process shows.
+window_classes() {
+    local window
+    for window in $(xdotool search --pid "$1" '' 2>/dev/null); do
+        xprop -id "$window" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p'
+    done
+}
+
+has_window_class() {
+    local classes
+    classes=$(window_classes "$1")
+    grep -qx "$2" <<<"$classes"
+}
+
 app_runs_from_tree() {
-    local root="$1" launcher="$root/usr/bin/talvo" dir="$TALVO_TMP/package-app" pid second=0 code
+    local root="$1" launcher="$root/usr/bin/talvo" dir="$TALVO_TMP/package-app" pid second=0 code wm_class classes
     mkdir -p "$dir"
     "$launcher" >"$dir/first.log" 2>&1 &
     pid=$!
@@ -167,7 +181,14 @@ app_runs_from_tree() {
     if ! talvo_wait_for 60 xdotool search --onlyvisible --pid "$pid" ''; then
         echo "no window"; cat "$dir/first.log"; return 1
     fi
-    if grep -q 'Native plugin not loaded\|Native plugin lacks' "$dir/first.log"; then cat "$dir/first.log"; return 1; fi
+    if grep -q 'Native plugin not loaded\|Native plugin lacks\|global hotkey are unavailable' "$dir/first.log"; then cat "$dir/first.log"; return 1; fi
+    # The desktop shell matches the window to the entry (and its icon) through the window class.
+    wm_class=$(grep '^StartupWMClass=' "$root/usr/share/applications/$TALVO_APP_ID.desktop" | cut -d= -f2)
+    talvo_wait_for 30 has_window_class "$pid" "$wm_class" || {
+        classes=$(window_classes "$pid")
+        echo "no window of class '$wm_class' (StartupWMClass); classes: $classes"
+        kill "$pid" 2>/dev/null; return 1
+    }
     timeout 30 "$launcher" >"$dir/second.log" 2>&1 || second=$?
     code=0
     kill -0 "$pid" 2>/dev/null || { echo "the first instance ended"; code=1; }
@@ -214,7 +235,7 @@ talvo_check_package() {
     pkg_check "user service: off by default" service_not_enabled "$root"
     pkg_check "local server from the unpacked tree: sign-up and a transcription" local_server_runs_from_tree "$root"
     if [ -n "$app" ]; then
-        pkg_check "application from the unpacked tree: window, plugin, a second start ends with 0" \
+        pkg_check "application from the unpacked tree: window and its class, plugin, a second start ends with 0" \
             app_runs_from_tree "$root"
     else
         talvo_log "skipped: the application program is not built yet"
