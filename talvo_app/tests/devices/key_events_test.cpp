@@ -11,7 +11,7 @@ TEST(KeyEvents, NativeScanCodesGiveTheVirtualKeysOfTheGlobalKeySource) {
     };
     // X keycodes: evdev + 8.
     const Case x11[] = {{37, 0xA2}, {105, 0xA3}, {50, 0xA0}, {62, 0xA1}, {45, 0x4B}, {134, 0x5C}, {133, 0x5B},
-                        {65, 0x20}, {111, 0x26}, {87, 0x61}, {104, 0x0D}, {96, 0x7B}, {191, 0}, {8, 0}, {0, 0}};
+                        {65, 0x20}, {111, 0x26}, {87, 0x61}, {104, 0x0D}, {96, 0x7B}, {191, 0x7C}, {300, 0}, {8, 0}, {0, 0}};
     for (const auto& c : x11) EXPECT_EQ(virtualKeyFromXKeyCode(c.code), c.virtualKey) << c.code;
     // Windows: set-1 scan code, extended flag in bit 8.
     const Case windows[] = {{0x1D, 0xA2}, {0x11D, 0xA3}, {0x2A, 0xA0}, {0x36, 0xA1}, {0x25, 0x4B}, {0x15C, 0x5C},

@@ -1,7 +1,7 @@
 #include "x11/x_raw_key_listener.h"
 
 #include "log_line.h"
-#include "x11/evdev_virtual_keys.h"
+#include "plugin_runtime/evdev_virtual_keys.h"
 #include "x11/x_display.h"
 
 #include <X11/Xlib.h>
@@ -93,7 +93,7 @@ void XRawKeyListener::run(Display* rawDisplay, OnKey onKey) {
                 const bool down = cookie->evtype == XI_RawKeyPress;
                 // A press of a held key (a second keyboard) or a release of a free one changes nothing.
                 const bool changed = down ? held.insert(evdev).second : held.erase(evdev) > 0;
-                if (changed) onKey(RawKeyEvent{virtualKeyFromEvdev(evdev), evdev, down});
+                if (changed) onKey(RawKeyEvent{plugin_runtime::virtualKeyFromEvdev(evdev), evdev, down});
             }
             XFreeEventData(display.get(), cookie);
         }

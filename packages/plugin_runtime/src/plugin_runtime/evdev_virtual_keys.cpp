@@ -1,9 +1,8 @@
-#include "x11/evdev_virtual_keys.h"
+#include "plugin_runtime/evdev_virtual_keys.h"
 
-#include <array>
 #include <utility>
 
-namespace talvo_native_tools::linux_x11 {
+namespace plugin_runtime {
 namespace {
 
 // evdev code (linux/input-event-codes.h) -> Windows virtual-key code.
@@ -35,11 +34,4 @@ int virtualKeyFromEvdev(int evdevCode) {
     return 0;
 }
 
-int evdevFromVirtualKey(int virtualKey) {
-    for (const auto& [evdev, vk] : kTable) {
-        if (vk == virtualKey) return evdev;
-    }
-    return 0;
-}
-
-} // namespace talvo_native_tools::linux_x11
+} // namespace plugin_runtime
