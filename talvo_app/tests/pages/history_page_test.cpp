@@ -101,6 +101,23 @@ TEST_F(HistoryPageTest, NewTakesAppearAtTheBottomWithoutAnyAction) {
     EXPECT_GT(bottom.bottom(), view(page)->viewport()->height() - 40);
 }
 
+// Opened from the compact home, the history is built in the small window that then grows to the standard
+// size: the take must then be shown whole, not left scrolled half out of view.
+TEST_F(HistoryPageTest, ShortHistoryIsShownWholeAfterTheWindowGrows) {
+    insert(QStringLiteral("open the door"), std::nullopt, RecordingStatus::waiting, 0);
+    navigation->changeState(HistoryNavigationState{});
+    auto page = static_cast<HistoryPage*>(show([](QWidget* host) { return new HistoryPage(host); },
+                                               orvel::Brightness::light, QSize(279, 104)));
+    window->resize(392, 523);
+    ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 1; }));
+    drainEvents();
+    const QRect row = view(page)->visualRect(page->list()->model()->index(0));
+    EXPECT_TRUE(view(page)->viewport()->rect().contains(row))
+        << "row " << row.y() << "+" << row.height() << " in a viewport of height " << view(page)->viewport()->height();
+    EXPECT_EQ(view(page)->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(row.bottom(), view(page)->viewport()->height() - 40);
+}
+
 TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
     const QDateTime created(QDate(2025, 3, 5), QTime(8, 15));
     const Recording take = insert(QStringLiteral("generiert"), QStringLiteral("bearbeitet"), RecordingStatus::waiting, 1, created);
