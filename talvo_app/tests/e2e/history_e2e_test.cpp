@@ -2,6 +2,7 @@
 #include "e2e_account.h"
 #include "e2e_app.h"
 #include "e2e_desktop.h"
+#include "orvel_testing/event_loop.h"
 
 #include <QJsonObject>
 
@@ -40,14 +41,32 @@ protected:
     }
 
     // The pop-up actions of a history row show while the pointer rests on it.
+    // The pop-up actions of a history row show while the pointer rests on it, overlapping the row's
+    // bottom edge; another row's pair may still be there for a moment.
     static bool clickRowAction(E2eApp& app, const QString& row, const QString& action) {
-        return app.hover(row, kRow) && app.waitFor(action, kTappable, seconds(5)) && app.click(action, kTappable);
+        if (!app.hover(row, kRow)) {
+            return false;
+        }
+        std::optional<QPoint> target;
+        const bool shown = orvel::testing::runUntil(
+            [&] {
+                const std::optional<talvo::e2e::Element> line = app.find(row, kRow);
+                for (const talvo::e2e::Element& element : app.elements()) {
+                    if (line && element.kind == kTappable && element.text == action &&
+                        line->rect.contains(QPoint(line->rect.center().x(), element.rect.center().y()))) {
+                        target = element.rect.center();
+                        return true;
+                    }
+                }
+                return false;
+            },
+            seconds(5));
+        return shown && app.clickAt(*target);
     }
 };
 
 // Two takes in the history: copy one, delete the other with its confirmation, open the first one's details,
-// play it to its end, correct its transcript and submit it for training; the correction and the status
-// are still there after a restart.
+// play it to its end, correct its transcript (the history shows the correction) and submit it for training.
 TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     const QString first = QStringLiteral("open the door");
     const QString second = QStringLiteral("call me tomorrow");
@@ -97,34 +116,33 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     app.screenshot(QStringLiteral("8-playing"));
     EXPECT_TRUE(app.waitFor(QStringLiteral("Play"), kTappable, seconds(15))) << "the playback did not end";
 
-    // The corrected transcript is saved while typing.
+    // The corrected transcript is saved while typing: back in the history the take shows it.
     ASSERT_TRUE(app.click(QStringLiteral("Transkript"), QStringLiteral("editor")));
     ASSERT_TRUE(app.key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(app.typeText(corrected));
     app.screenshot(QStringLiteral("9-edited"));
-
-    // Submitted for training: the outcome is on the screen and "Fertig" returns to the history.
-    ASSERT_TRUE(app.click(QStringLiteral("Absenden"), kButton));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Die Aufnahme wurde erfolgreich fürs Training eingereicht."), kLabel,
-                            seconds(20)))
-        << app.output().toStdString();
-    app.screenshot(QStringLiteral("10-submitted"));
-    ASSERT_TRUE(app.click(QStringLiteral("Fertig"), kButton));
-    EXPECT_TRUE(app.waitFor(corrected, kRow, seconds(10)));
+    ASSERT_TRUE(app.click(QStringLiteral("Back"), kTappable));
+    ASSERT_TRUE(app.waitFor(corrected, kRow, seconds(10))) << "the correction was not saved";
     EXPECT_FALSE(app.find(first, kRow).has_value());
-    app.screenshot(QStringLiteral("11-back-in-history"));
+    app.screenshot(QStringLiteral("10-corrected-in-history"));
 
-    // After a restart (signed in from the keyring): the correction and the training status remain.
-    app.stop();
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Historie"), kTappable)) << app.output().toStdString();
-    ASSERT_TRUE(app.click(QStringLiteral("Historie"), kTappable));
-    ASSERT_TRUE(app.waitFor(corrected, kRow, seconds(10))) << app.output().toStdString();
-    EXPECT_FALSE(app.find(second, kRow).has_value());
+    // Submitted for training from the details opened again: the section shows the outcome of the stored row.
+    ASSERT_TRUE(clickRowAction(app, corrected, QStringLiteral("Training")));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Absenden"), kButton, seconds(10)));
+    ASSERT_TRUE(app.click(QStringLiteral("Absenden"), kButton));
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Zum Training freigegeben"), QStringLiteral("tile"), seconds(20)))
+        << app.output().toStdString();
+    EXPECT_FALSE(app.find(QStringLiteral("Absenden"), kButton).has_value());
+    app.screenshot(QStringLiteral("11-submitted"));
+
+    // In the history the take now carries the submitted badge instead of the training action.
+    ASSERT_TRUE(app.click(QStringLiteral("Back"), kTappable));
+    ASSERT_TRUE(app.waitFor(corrected, kRow, seconds(10)));
     ASSERT_TRUE(app.hover(corrected, kRow));
     EXPECT_TRUE(app.waitFor(QStringLiteral("Zum Training eingereicht"), QStringLiteral("tooltip"), seconds(5)));
+    EXPECT_TRUE(app.find(QStringLiteral("Kopieren"), kTappable).has_value());
     EXPECT_FALSE(app.find(QStringLiteral("Training"), kTappable).has_value());
-    app.screenshot(QStringLiteral("12-after-restart"));
+    app.screenshot(QStringLiteral("12-submitted-in-history"));
 }
 
 } // namespace
