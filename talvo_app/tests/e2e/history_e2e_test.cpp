@@ -40,7 +40,6 @@ protected:
                app.waitFor(QStringLiteral("Aufnahme starten"), kTappable, seconds(10));
     }
 
-    // The pop-up actions of a history row show while the pointer rests on it.
     // The pop-up actions of a history row show while the pointer rests on it, overlapping the row's
     // bottom edge; another row's pair may still be there for a moment.
     static bool clickRowAction(E2eApp& app, const QString& row, const QString& action) {
