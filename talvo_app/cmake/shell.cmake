@@ -42,14 +42,34 @@ add_talvo_test(NAME talvo_app_shell_tests
 
 # The real program under the test display, driven with X input (see tests/e2e/README.md).
 if(TALVO_BUILD_TESTS)
-  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp)
+  # "Another program" to dictate into: one text field that writes its text to a file.
+  add_executable(talvo_e2e_text_target tests/e2e/text_target_window.cpp)
+  target_link_libraries(talvo_e2e_text_target PRIVATE Qt6::Widgets talvo_policy)
+  find_package(X11 REQUIRED COMPONENTS XTest)
+  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp tests/e2e/e2e_desktop.cpp)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
-  target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools PRIVATE talvo_policy)
-  target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>")
+  target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools
+    PRIVATE talvo_audio_testing X11::X11 X11::Xtst talvo_policy)
+  target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>"
+    TALVO_TEXT_TARGET_PATH="$<TARGET_FILE:talvo_e2e_text_target>")
   add_talvo_test(NAME talvo_app_e2e_tests
     SOURCES tests/e2e/first_start_e2e_test.cpp
     LIBS talvo_e2e
     LABELS e2e
     TIMEOUT 600)
   add_dependencies(talvo_app_e2e_tests talvo_app)
+  # Dictation with the global hotkey into another program's text field, in both paste modes.
+  add_talvo_test(NAME talvo_app_e2e_dictation_tests
+    SOURCES tests/e2e/hotkey_dictation_e2e_test.cpp
+    LIBS talvo_e2e talvo_audio_testing
+    LABELS e2e
+    TIMEOUT 600)
+  add_dependencies(talvo_app_e2e_dictation_tests talvo_app talvo_e2e_text_target)
+  # The history: copy, delete, details with playback, edited transcript, training submission.
+  add_talvo_test(NAME talvo_app_e2e_history_tests
+    SOURCES tests/e2e/history_e2e_test.cpp
+    LIBS talvo_e2e talvo_audio_testing
+    LABELS e2e
+    TIMEOUT 600)
+  add_dependencies(talvo_app_e2e_history_tests talvo_app)
 endif()

@@ -1,6 +1,7 @@
 #include "talvo_app/e2e_probe.h"
 
 #include "orvel_components/base/buttons/button.h"
+#include "orvel_components/base/other/optional_tooltip.h"
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/base/tiles/tile.h"
 
@@ -10,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 
 namespace talvo {
@@ -47,6 +50,30 @@ QJsonObject rectOf(const QWidget* widget) {
             {QStringLiteral("w"), widget->width()},
             {QStringLiteral("h"), widget->height()}};
 }
+
+// The rows of a list that can be seen, each with its text and its visible part on the screen: a list
+// paints its rows, so they are no widgets of their own.
+void appendRows(const QAbstractItemView* view, QJsonArray& elements) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) {
+        return;
+    }
+    const QRect viewport = view->viewport()->rect();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        const QRect visible = view->visualRect(index).intersected(viewport);
+        if (visible.isEmpty()) {
+            continue;
+        }
+        const QPoint topLeft = view->viewport()->mapToGlobal(visible.topLeft());
+        elements.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("row")},
+                                    {QStringLiteral("text"), index.data(Qt::DisplayRole).toString().left(300)},
+                                    {QStringLiteral("x"), topLeft.x()},
+                                    {QStringLiteral("y"), topLeft.y()},
+                                    {QStringLiteral("w"), visible.width()},
+                                    {QStringLiteral("h"), visible.height()}});
+    }
+}
 } // namespace
 
 void E2eProbe::write() {
@@ -73,6 +100,17 @@ void E2eProbe::write() {
         } else if (auto field = qobject_cast<QLineEdit*>(widget)) {
             element.insert(QStringLiteral("kind"), QStringLiteral("field"));
             element.insert(QStringLiteral("text"), field->placeholderText());
+        } else if (auto editor = qobject_cast<QPlainTextEdit*>(widget)) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("editor"));
+            element.insert(QStringLiteral("text"), editor->placeholderText().isEmpty() ? editor->accessibleName()
+                                                                                        : editor->placeholderText());
+        } else if (auto tip = dynamic_cast<orvel::OptionalTooltip*>(widget);
+                   tip && tip->controller() && !tip->controller()->text().isEmpty()) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("tooltip"));
+            element.insert(QStringLiteral("text"), tip->controller()->text());
+        } else if (auto list = qobject_cast<QAbstractItemView*>(widget)) {
+            appendRows(list, elements);
+            continue;
         } else if (auto label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
             element.insert(QStringLiteral("kind"), QStringLiteral("label"));
             element.insert(QStringLiteral("text"), label->text().left(300));

@@ -29,24 +29,6 @@ namespace {
 
 QString localServerUrl() { return qEnvironmentVariable("TALVO_LOCAL_SERVER_URL"); }
 
-QByteArray spokenPcm(const QString& phrase) {
-    const QString name = QUuid::createUuid().toString(QUuid::Id128);
-    const QString wav = scratchDir() + QLatin1Char('/') + name + QStringLiteral(".wav");
-    const QString raw = scratchDir() + QLatin1Char('/') + name + QStringLiteral(".raw");
-    if (runTool(QStringLiteral("flite"), {QStringLiteral("-voice"), QStringLiteral("kal16"), QStringLiteral("-t"), phrase,
-                                          QStringLiteral("-o"), wav}).exitCode != 0 ||
-        runTool(QStringLiteral("sox"), {QStringLiteral("-D"), wav, QStringLiteral("-r"), QStringLiteral("16000"),
-                                        QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
-                                        QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-t"),
-                                        QStringLiteral("raw"), raw, QStringLiteral("pad"), QStringLiteral("0.3"),
-                                        QStringLiteral("0.3")}).exitCode != 0) {
-        throw std::runtime_error("flite and sox must be installed");
-    }
-    QFile file(raw);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 } // namespace
 
 bool haveLocalServer() { return !localServerUrl().isEmpty(); }

@@ -1,5 +1,8 @@
 #include "e2e_account.h"
 
+#include "orvel_testing/event_loop.h"
+
+#include <QElapsedTimer>
 #include <QUuid>
 
 namespace talvo::e2e {
@@ -17,10 +20,22 @@ bool fill(E2eApp& app, const QString& placeholder, const QString& text) {
     return app.click(placeholder, kField) && app.typeText(text);
 }
 
-// The signed-in screens carry the account button in their header.
+// The signed-in screens carry the account button in their header, with the name beside it except in the
+// compact form (320 x 120), which has no room for it.
 bool signedIn(E2eApp& app, const E2eAccount& account) {
-    return app.waitFor(QStringLiteral("Account"), QStringLiteral("tappable")) &&
-           app.waitFor(account.name, QStringLiteral("label"));
+    if (!app.waitFor(QStringLiteral("Account"), QStringLiteral("tappable"))) {
+        return false;
+    }
+    const QSize compact = E2eApp::pixelsFor(QSize(320, 120));
+    QElapsedTimer timer;
+    timer.start();
+    while (!app.find(account.name, QStringLiteral("label")) && app.windowSize() != compact) {
+        if (timer.elapsed() > E2eApp::kDefaultTimeout.count()) {
+            return false;
+        }
+        orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
+    return true;
 }
 
 } // namespace

@@ -101,6 +101,8 @@ bool E2eApp::start() {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setWorkingDirectory(home_.path());
+    // A restart must not find the controls of the previous run.
+    QFile::remove(probe_);
     process_.start(QStringLiteral(TALVO_APP_PATH), {});
     return process_.waitForStarted(10000);
 }
@@ -114,6 +116,7 @@ void E2eApp::stop() {
         process_.kill();
         process_.waitForFinished(5000);
     }
+    output(); // kept across a restart
 }
 
 bool E2eApp::running() const { return process_.state() == QProcess::Running; }
@@ -209,6 +212,30 @@ bool E2eApp::clickAt(QPoint point) {
 bool E2eApp::click(const QString& text, const QString& kind) {
     const std::optional<Element> element = find(text, kind);
     return element && clickAt(element->rect.center());
+}
+
+bool E2eApp::activate() {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                             QString::number(process_.processId())});
+    if (!search.waitForFinished(10000)) {
+        return false;
+    }
+    const QList<QByteArray> windows = search.readAllStandardOutput().split('\n');
+    for (const QByteArray& window : windows) {
+        if (!window.trimmed().isEmpty() &&
+            x({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window.trimmed())})) {
+            orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(200));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool E2eApp::hover(const QString& text, const QString& kind) {
+    const std::optional<Element> element = find(text, kind);
+    return element && x({QStringLiteral("mousemove"), QString::number(element->rect.center().x()),
+                         QString::number(element->rect.center().y())});
 }
 
 bool E2eApp::typeText(const QString& text) {

@@ -13,7 +13,10 @@ namespace talvo::e2e {
 
 // One visible control of the running program, as its probe reports it.
 struct Element {
-    QString kind; // button, tile, tappable (text = tooltip), field (text = placeholder), label
+    // button, tile, tappable (text = tooltip), field (text = placeholder), editor (multi-line: placeholder
+    // or accessible name), label, tooltip (a badge with a tooltip: its text), row (a visible row of a list:
+    // the text it shows)
+    QString kind;
     QString text;
     QRect rect;   // screen coordinates
     bool enabled = true;
@@ -43,6 +46,7 @@ public:
     // Before start: removes the session a previous test left in the keyring.
     static void forgetStoredSession();
 
+    // start() again after stop() is a restart with the same home (and the session in the keyring).
     bool start();
     void stop();
     bool running() const;
@@ -61,6 +65,11 @@ public:
     // X input: a left click in the middle of the control, typing into the focused field, one key.
     bool click(const QString& text, const QString& kind = {});
     bool clickAt(QPoint point);
+    // Gives the program's window the keyboard focus, as a window manager does on a click into it; the
+    // test display has none, so after another program had the focus the program stays inactive otherwise.
+    bool activate();
+    // Moves the pointer over the middle of the control (hover pop-ups) without clicking.
+    bool hover(const QString& text, const QString& kind = {});
     bool typeText(const QString& text);
     bool key(const QString& keysym);
 

@@ -101,6 +101,26 @@ TEST_F(HistoryPageTest, NewTakesAppearAtTheBottomWithoutAnyAction) {
     EXPECT_GT(bottom.bottom(), view(page)->viewport()->height() - 40);
 }
 
+// A short history is shown whole at the bottom, also when the page is built in a small window that then
+// grows (opened from the compact home) or comes back from the details of its only take.
+TEST_F(HistoryPageTest, ShortHistoryIsShownWhole) {
+    for (const QSize first : {QSize(392, 523), QSize(279, 104)}) {
+        SCOPED_TRACE(first.height());
+        insert(QStringLiteral("open the door"), std::nullopt, RecordingStatus::waiting, 0);
+        navigation->changeState(HistoryNavigationState{});
+        auto page = static_cast<HistoryPage*>(show([](QWidget* host) { return new HistoryPage(host); },
+                                                   orvel::Brightness::light, first));
+        window->resize(392, 523);
+        ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() >= 1; }));
+        drainEvents();
+        const int last = page->list()->model()->rowCount() - 1;
+        const QRect row = view(page)->visualRect(page->list()->model()->index(last));
+        EXPECT_TRUE(view(page)->viewport()->rect().contains(row))
+            << "row " << row.y() << "+" << row.height() << " in a viewport of height " << view(page)->viewport()->height();
+        EXPECT_GT(row.bottom(), view(page)->viewport()->height() - 40);
+    }
+}
+
 TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
     const QDateTime created(QDate(2025, 3, 5), QTime(8, 15));
     const Recording take = insert(QStringLiteral("generiert"), QStringLiteral("bearbeitet"), RecordingStatus::waiting, 1, created);

@@ -25,6 +25,9 @@ QString scratchDir();
 const QByteArray& speechPcm();
 QString speechWavPath();
 
+// `phrase` spoken by flite as 16 kHz mono 16-bit PCM without dither, 0.3 s of silence before and after.
+QByteArray spokenPcm(const QString& phrase);
+
 // `seconds` of digital silence.
 QByteArray silencePcm(double seconds);
 

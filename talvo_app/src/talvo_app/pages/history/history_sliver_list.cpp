@@ -142,7 +142,13 @@ void HistoryListView::placeContent() {
     const int left = (full - column) / 2 + inset;
     const int right = full - left - (column - 2 * inset);
     const int available = viewport()->height() + current.top() + current.bottom();
-    const int content = contentsSize().height();
+    // Measured from the rows themselves: the view's own contents size lags behind until its delayed
+    // layout has run, and a stale one left a short history scrolled half out of view. Only as many
+    // rows as can fit are measured, so a long history costs no more than a screenful.
+    int content = 0;
+    for (int row = model_->rowCount() - 1; row >= 0 && content < available; --row) {
+        content += sizeHintForRow(row);
+    }
     // Laid out from the bottom: a short history sits just above the bottom edge.
     const int top = qMax(gap, available - gap - content);
     const QMargins wanted(left, top, right, gap);

@@ -143,6 +143,8 @@ RecordingDetailsBody::RecordingDetailsBody(std::shared_ptr<RecordingDetailsContr
     fieldOptions.maxLines = 12;
     auto field = new orvel::StyledTextfield(fieldOptions);
     field->setObjectName(QStringLiteral("transcript"));
+    // Screen readers (and the test probe) name the editor by its section.
+    field->textEdit()->setAccessibleName(QStringLiteral("Transkript"));
     field->setText(controller_->text());
     // Connected after the first text, so only the user's changes are saved.
     connect(field->textEdit(), &QPlainTextEdit::textChanged, this, [weak, field] {

@@ -52,14 +52,18 @@ void HoverPopup2::showPopups() {
 }
 
 void HoverPopup2::hidePopups() {
-    for (QPointer<QWidget>* popup : {&first_, &second_}) {
-        if (*popup) {
-            (*popup)->deleteLater();
-            (*popup)->hide();
-        }
-        *popup = nullptr;
-    }
+    // Forgotten before they are hidden: hiding the one under the pointer enters the row again at once,
+    // which shows a new pair that must stay ours.
+    const QPointer<QWidget> leaving[] = {first_, second_};
+    first_ = nullptr;
+    second_ = nullptr;
     overFirst_ = overSecond_ = false;
+    for (const QPointer<QWidget>& popup : leaving) {
+        if (popup) {
+            popup->deleteLater();
+            popup->hide();
+        }
+    }
     setHover(&overChild_, overChild_);
 }
 

@@ -1,0 +1,81 @@
+#include "test_window.h"
+
+#include "orvel_components/base/other/hover_popup2.h"
+
+#include "orvel_testing/event_loop.h"
+
+#include <QEnterEvent>
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+// A pop-up that, when hidden while the pointer rests on it, does what Qt does when the widget under the
+// pointer disappears: the row below it is entered again at once, inside the hide.
+class PopupOverRow : public QWidget {
+public:
+    explicit PopupOverRow(QWidget* row) : row_(row) { setFixedSize(60, 20); }
+    static inline bool pointerOnIt = false;
+
+protected:
+    void hideEvent(QHideEvent* event) override {
+        if (row_ && pointerOnIt) {
+            pointerOnIt = false;
+            const QPointF inside(2, 2);
+            QEnterEvent enter(inside, inside, row_->mapToGlobal(inside));
+            QCoreApplication::sendEvent(row_, &enter);
+        }
+        QWidget::hideEvent(event);
+    }
+
+private:
+    QPointer<QWidget> row_;
+};
+
+int visiblePopups(QWidget* window, QWidget*) {
+    int count = 0;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && dynamic_cast<PopupOverRow*>(child)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// An action in a pop-up closes the pop-ups while the pointer rests where that pop-up was, over the row:
+// the row shows a fresh pair, and every pair that is shown is one the row can still take down.
+TEST(HoverPopup2Test, ClosingUnderThePointerLeavesNoStrayPopup) {
+    auto home = new QWidget;
+    std::function<void()> closeSecond;
+    HoverPopup2* row = nullptr;
+    row = new HoverPopup2(
+        new QWidget, [](const std::function<void()>&) -> QWidget* { return new PopupOverRow(nullptr); },
+        [&row, &closeSecond](std::function<void()> hide) -> QWidget* {
+            closeSecond = std::move(hide);
+            return new PopupOverRow(row);
+        });
+    row->setParent(home);
+    row->setGeometry(20, 60, 200, 40);
+    auto window = orvel::testing::makeWindow(home, QSize(300, 200));
+    orvel::testing::drainEvents();
+
+    const QPointF inside(10, 10);
+    QEnterEvent enter(inside, inside, row->mapToGlobal(inside));
+    QCoreApplication::sendEvent(row, &enter);
+    ASSERT_EQ(visiblePopups(window.get(), row), 2);
+
+    PopupOverRow::pointerOnIt = true;
+    closeSecond(); // the action of the pop-up under the pointer
+    orvel::testing::drainEvents();
+    EXPECT_EQ(visiblePopups(window.get(), row), 2) << "the row entered again shows one fresh pair";
+
+    // The pointer leaves the row: nothing may stay behind.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_TRUE(orvel::testing::runUntil([&] { return visiblePopups(window.get(), row) == 0; }))
+        << visiblePopups(window.get(), row) << " pop-ups left";
+}

@@ -1,0 +1,103 @@
+#include "audio_test_support.h"
+#include "e2e_account.h"
+#include "e2e_app.h"
+#include "e2e_desktop.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using talvo::e2e::E2eApp;
+using namespace std::chrono;
+
+namespace {
+
+// The settings' value of the right Windows/Super key, the hotkey the test holds.
+constexpr qint64 kRightSuperKey = 8589934855LL;
+
+struct HotkeyCase {
+    const char* name;
+    const char* pasteMode;
+    const char* homeForm;
+};
+
+class HotkeyDictationE2e : public ::testing::TestWithParam<HotkeyCase> {
+protected:
+    void SetUp() override {
+        if (auto reason = E2eApp::skipReason()) {
+            GTEST_SKIP() << reason->toStdString();
+        }
+        if (!talvo::testing::haveTestAudioServer()) {
+            GTEST_SKIP() << "needs the PulseAudio pipe microphone of scripts/test";
+        }
+        E2eApp::forgetStoredSession();
+    }
+};
+
+// Held in the window of another program, the hotkey records what is said while it is down; on release
+// the transcript is typed or pasted into that program's text field, and the take joins the history.
+TEST_P(HotkeyDictationE2e, TranscriptLandsInTheFocusedProgramAndInTheHistory) {
+    const HotkeyCase& c = GetParam();
+    const QString name = QStringLiteral("hotkey-%1").arg(QString::fromLatin1(c.name));
+    const QString phrase = QStringLiteral("open the door");
+
+    talvo::e2e::TextTargetWindow target;
+    ASSERT_TRUE(target.start());
+
+    E2eApp app(name);
+    app.chooseServer(qEnvironmentVariable("TALVO_LOCAL_SERVER_URL"));
+    QJsonObject settings = E2eApp::firstStartSettings();
+    settings.insert(QStringLiteral("auto_paste_type"), QString::fromLatin1(c.pasteMode));
+    settings.insert(QStringLiteral("home_page_type"), QString::fromLatin1(c.homeForm));
+    settings.insert(QStringLiteral("hotkeys"), QJsonArray{kRightSuperKey});
+    app.storeSettings(settings);
+    ASSERT_TRUE(app.start());
+    const bool signedUp = talvo::e2e::signUpThroughScreens(app, talvo::e2e::newAccount(QStringLiteral("Ida")),
+                                                           QStringLiteral("1"));
+    app.screenshot(QStringLiteral("1-signed-up"));
+    ASSERT_TRUE(signedUp) << app.output().toStdString();
+    const bool compact = QString::fromLatin1(c.homeForm) == QStringLiteral("small");
+    if (compact) {
+        EXPECT_TRUE(app.waitForWindowSize(QSize(320, 120))) << app.windowSize().width() << "x" << app.windowSize().height();
+    }
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Aufnahme starten"), QStringLiteral("tappable")));
+    app.screenshot(QStringLiteral("2-home"));
+
+    ASSERT_TRUE(target.focus());
+    ASSERT_TRUE(talvo::e2e::pressKey(QStringLiteral("Super_R")));
+    const bool recording = app.waitFor(QStringLiteral("Aufnahme stoppen"), QStringLiteral("tappable"), seconds(10));
+    if (recording) {
+        app.screenshot(QStringLiteral("3-recording"));
+        EXPECT_TRUE(talvo::e2e::speakIntoMicrophone(talvo::testing::spokenPcm(phrase)));
+    }
+    ASSERT_TRUE(talvo::e2e::releaseKey(QStringLiteral("Super_R")));
+    ASSERT_TRUE(recording) << "the hotkey did not start a take\n" << app.output().toStdString();
+
+    EXPECT_TRUE(target.waitForText(phrase, seconds(30)))
+        << "the other program holds \"" << target.text().toStdString() << "\"\n" << app.output().toStdString();
+    app.screenshot(QStringLiteral("4-transcribed"));
+    target.screenshot(name + QStringLiteral("-4-other-program"));
+
+    if (compact) {
+        // Back in the program (the other one had the focus), its history: the window grows to the standard size.
+        ASSERT_TRUE(app.activate());
+        ASSERT_TRUE(app.click(QStringLiteral("Historie"), QStringLiteral("tappable")));
+        EXPECT_TRUE(app.waitForWindowSize(QSize(450, 600)));
+    }
+    EXPECT_TRUE(app.waitFor(phrase, QStringLiteral("row"))) << "the take is not in the history";
+    app.screenshot(QStringLiteral("5-history"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PasteModes, HotkeyDictationE2e,
+                         ::testing::Values(HotkeyCase{"clipboard", "cursorViaClipboard", "expanded"},
+                                           HotkeyCase{"legacy-small", "cursorLegacy", "small"}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
