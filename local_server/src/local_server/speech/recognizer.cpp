@@ -1,20 +1,34 @@
 #include "local_server/speech/recognizer.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 
 #include <QRegularExpression>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace local_server {
+namespace {
+
+// The library's log handle is one process-wide FILE*. A "-logfn" per decoder opens a new one and closes
+// the previous one, so decoders loaded side by side could close a handle another loading thread was still
+// writing to: heap damage that glibc only notices when a worker thread ends ("unaligned tcache chunk").
+// Logging is switched off once instead, before the first decoder.
+void silenceLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
+
+} // namespace
 
 Recognizer::Recognizer(const QString& modelDir) {
+    silenceLibraryLog();
     const QByteArray hmm = (modelDir + QStringLiteral("/en-us")).toLocal8Bit();
     const QByteArray lm = (modelDir + QStringLiteral("/en-us.lm.bin")).toLocal8Bit();
     const QByteArray dict = (modelDir + QStringLiteral("/cmudict-en-us.dict")).toLocal8Bit();
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                   "-dict", dict.constData(), "-samprate", "16000", "-remove_noise", "no",
-                                   "-logfn", "/dev/null", nullptr);
+                                   "-dict", dict.constData(), "-samprate", "16000", "-remove_noise", "no", nullptr);
     if (!config) throw std::runtime_error("cannot configure the speech decoder (model directory?)");
     decoder_ = ps_init(config);
     cmd_ln_free_r(config); // the decoder keeps its own reference

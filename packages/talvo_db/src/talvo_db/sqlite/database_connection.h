@@ -1,11 +1,10 @@
 #pragma once
 
+#include "orvel_utils/async/thread_hand_over.h"
 #include "talvo_db/sqlite/sql_worker.h"
 #include "talvo_db/sqlite/sqlite_connection.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
-#include <QMetaObject>
 
 #include <coroutine>
 #include <exception>
@@ -34,7 +33,8 @@ public:
     QCoro::Task<> runVoid(std::function<void(SqliteConnection&)> job);
 
 private:
-    explicit DatabaseConnection(QString path) : path_(std::move(path)) {}
+    explicit DatabaseConnection(QString path)
+        : path_(std::move(path)), handOver_(orvel::ThreadHandOver::ofApplication()) {}
     SqliteConnection& openOnWorker();
 
     template <typename T>
@@ -46,14 +46,16 @@ private:
 
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) {
-            connection->worker_->post([this, handle] {
+            orvel::ThreadHandOver* handOver = connection->handOver_;
+            connection->worker_->post([this, handle, handOver] {
                 try {
                     result.emplace(body(connection->openOnWorker()));
                 } catch (...) {
                     error = std::current_exception();
                 }
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+                // Nothing of this awaiter may be touched after the hand-over: the UI loop may already have
+                // resumed and destroyed it.
+                handOver->post([handle] { handle.resume(); });
             });
         }
         T await_resume() {
@@ -65,6 +67,9 @@ private:
     };
 
     QString path_;
+    // Application-owned, so a connection whose last owner ends in a resumed statement does not take the
+    // event's receiver with it.
+    orvel::ThreadHandOver* handOver_;
     // Touched only on the worker thread (the hook is set before the first statement is posted).
     OpenHook openHook_;
     std::unique_ptr<SqliteConnection> sqlite_;

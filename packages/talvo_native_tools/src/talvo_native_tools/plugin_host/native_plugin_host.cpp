@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMetaObject>
 
 namespace talvo {
 namespace {
@@ -27,7 +26,7 @@ NativePluginHost& NativePluginHost::instance() {
 NativePluginHost::NativePluginHost() : queued(registrar.messenger()) {
     // The plugin's threads post from anywhere; the queue is drained on the Qt event loop.
     registrar.setTaskNotifier([this] {
-        QMetaObject::invokeMethod(&context, [this] { registrar.runPendingTasks(); }, Qt::QueuedConnection);
+        handOver.post([this] { registrar.runPendingTasks(); });
     });
 }
 

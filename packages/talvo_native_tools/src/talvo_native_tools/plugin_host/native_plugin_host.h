@@ -2,6 +2,7 @@
 
 #include "talvo_native_tools/plugin_host/queued_messenger.h"
 
+#include "orvel_utils/async/thread_hand_over.h"
 #include "plugin_runtime/host_registrar.h"
 
 #include <QLibrary>
@@ -34,7 +35,7 @@ private:
 
     plugin_runtime::HostRegistrar registrar;
     QueuedMessenger queued;
-    QObject context;
+    orvel::ThreadHandOver handOver;
     QLibrary library;
     bool isLoaded = false;
 };

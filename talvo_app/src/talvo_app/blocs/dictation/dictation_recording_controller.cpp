@@ -115,6 +115,10 @@ QCoro::Task<> DictationRecordingController::startRecording(RecordingId recording
         currentRecordingId_ = recordingId;
         publishStatus(take, DictationRecordingStatus::initial);
         const RecordingFileReference reference{recordingId, RecordingFileType::flac};
+        // The folder is made when the controller is, but the user or a clean-up tool may have removed it
+        // since; without it the recorder cannot create the take's file.
+        auto folderTask = recordingFileStore_->createDirectory();
+        co_await std::move(folderTask);
         auto pathTask = recordingFileStore_->getRecordingPath(reference);
         const QString path = co_await std::move(pathTask);
         auto startTask = dictationController_->startRecording(path, AudioEncoder::flac, std::move(device));

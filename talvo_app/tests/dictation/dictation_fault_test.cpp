@@ -1,0 +1,371 @@
+// Takes while something underneath fails: the server dies or stalls, the database turns read-only, the
+// recordings folder vanishes, the microphone goes away. Whatever the user already has stays, the failure
+// is shown, and the next take works once the cause is gone.
+#include "dictation_test_support.h"
+
+#include "audio_test_support.h"
+#include "backend_fixture.h"
+
+#include "orvel_testing/event_loop.h"
+#include "talvo_db/utils/db_utils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QFileInfo>
+#include <QUuid>
+
+using namespace std::chrono;
+using namespace talvo;
+using namespace talvo::testing;
+using orvel::testing::await;
+using orvel::testing::runUntil;
+using Status = talvo::DictationRecordingStatus;
+
+namespace {
+
+// A local server process of the test's own, so the test may kill it and bring it back on the same
+// address with the same accounts.
+class OwnLocalServer {
+public:
+    explicit OwnLocalServer(QString dataDir) : dataDir_(std::move(dataDir)) {}
+    ~OwnLocalServer() { kill(); }
+
+    bool start(quint16 port = 0) {
+        const QString portFile = dataDir_ + QStringLiteral(".port");
+        QFile::remove(portFile);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"),
+                       {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--port-file"),
+                        portFile, QStringLiteral("--data-dir"), dataDir_, QStringLiteral("--workers"), QStringLiteral("1")});
+        if (!process_.waitForStarted(10000)) return false;
+        if (!runUntil([&] { return QFileInfo(portFile).size() > 0 || process_.state() == QProcess::NotRunning; },
+                      seconds(120)) ||
+            process_.state() == QProcess::NotRunning) {
+            return false;
+        }
+        QFile file(portFile);
+        file.open(QIODevice::ReadOnly);
+        port_ = static_cast<quint16>(file.readAll().trimmed().toUInt());
+        return port_ != 0;
+    }
+    void kill() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    // Bytes the process has read so far (sockets and files).
+    qint64 bytesRead() const {
+        QFile io(QStringLiteral("/proc/%1/io").arg(process_.processId()));
+        if (!io.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+        }
+        return -1;
+    }
+    // A client connection the server has accepted and not closed yet.
+    bool hasOpenConnection() const {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly)) return false;
+        const QByteArray local = QByteArray(":") + QByteArray::number(port_, 16).toUpper().rightJustified(4, '0');
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields[1].endsWith(local) && fields[3] == "01") return true;
+        }
+        return false;
+    }
+    quint16 port() const { return port_; }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+private:
+    QString dataDir_;
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+// Files the kernel refuses to change, even for root (which ignores permission bits), for the life of the
+// object.
+class ImmutableFiles {
+public:
+    explicit ImmutableFiles(QStringList paths) : paths_(std::move(paths)) {
+        for (const QString& path : paths_) {
+            const auto result = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+            if (result.exitCode != 0) {
+                failure_ = QString::fromUtf8(result.output).trimmed();
+                release();
+                return;
+            }
+            changed_.append(path);
+        }
+    }
+    ~ImmutableFiles() { release(); }
+    void release() {
+        for (const QString& path : changed_) {
+            runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        }
+        changed_.clear();
+    }
+    // Why the files could not be made immutable here (no chattr, no CAP_LINUX_IMMUTABLE, a file system
+    // without the flag), or empty.
+    const QString& failure() const { return failure_; }
+
+private:
+    QStringList paths_;
+    QStringList changed_;
+    QString failure_;
+};
+
+class DictationFault : public DictationTest {
+protected:
+    void dictate(const SpokenPhrase& phrase, milliseconds length = seconds(3)) {
+        startTake();
+        speak(phrase.pcm);
+        releaseAfter(length);
+        orvel::testing::drainEvents();
+    }
+    QStringList transcripts() {
+        QStringList texts;
+        for (const auto& row : rows()) texts.append(row.generatedText);
+        return texts;
+    }
+    QString databasePath() const { return dir.filePath(QStringLiteral("app_db_v1.sqlite")); }
+    // Where the file store keeps the takes' audio, found from a stored take.
+    QString recordingsFolder() {
+        const auto stored = rows();
+        if (stored.isEmpty()) return {};
+        return QFileInfo(await(fileStore->getRecordingPath({stored[0].id, RecordingFileType::flac}))).absolutePath();
+    }
+    qint64 newestTakeSize() {
+        QDirIterator it(dir.path(), QStringList{QStringLiteral("*.flac")}, QDir::Files, QDirIterator::Subdirectories);
+        QFileInfo newest;
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            if (!newest.exists() || info.lastModified() > newest.lastModified()) newest = info;
+        }
+        return newest.exists() ? newest.size() : -1;
+    }
+    bool audioFileOf(const Recording& row) {
+        return QFile::exists(await(fileStore->getRecordingPath({row.id, RecordingFileType::flac})));
+    }
+    std::shared_ptr<TalvoBackendBloc> signedUpOn(const QString& url, orvel::HttpTimeouts timeouts = {}) {
+        auto backend = backendFor(url, std::nullopt, timeouts);
+        const QString email = QStringLiteral("fault-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        const auto result = await(backend->authBloc()->loginController()->signUpWithEmail(
+            email, QStringLiteral("Erika"), QStringLiteral("correct horse fault")));
+        EXPECT_TRUE(result.isSuccessful());
+        return backend;
+    }
+};
+
+TEST_F(DictationFault, ServerKilledWhileATakeIsOnItsWayKeepsTheHistoryAndTheNextTakeWorksOnceItIsBack) {
+    if (qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN").isEmpty()) {
+        GTEST_SKIP() << "TALVO_LOCAL_SERVER_BIN is not set";
+    }
+    const QString data = dir.filePath(QStringLiteral("server-data"));
+    auto server = std::make_unique<OwnLocalServer>(data);
+    ASSERT_TRUE(server->start());
+    const quint16 port = server->port();
+    makeBloc(signedUpOn(server->url()));
+    dictate(shortPhrase());
+    ASSERT_EQ(transcripts(), QStringList{shortPhrase().transcript});
+    ASSERT_TRUE(toasts().empty());
+
+    startTake();
+    speak(longPhrase().pcm);
+    const qint64 before = server->bytesRead();
+    clock.advance(seconds(5));
+    auto stopping = bloc->stopRecording(true);
+    ASSERT_TRUE(runUntil([&] { return status() == Status::converting; }));
+    const qint64 takeBytes = newestTakeSize();
+    ASSERT_GT(takeBytes, 0);
+    // The upload has reached the server (it is reading or transcribing it) and no answer has come yet.
+    ASSERT_TRUE(runUntil([&] {
+        return (server->hasOpenConnection() && server->bytesRead() >= before + takeBytes) || stopping.isReady();
+    }, seconds(30)));
+    ASSERT_FALSE(stopping.isReady()) << "the server answered before it could be killed";
+    server->kill();
+    ASSERT_TRUE(runUntil([&] { return stopping.isReady(); }, seconds(30))) << "the take hangs on a dead server";
+    orvel::testing::drainEvents();
+
+    EXPECT_EQ(status(), Status::error);
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].type, orvel::ToastType::error);
+    EXPECT_EQ(pasteLog(), std::vector<std::string>{"paste " + shortPhrase().transcript.toStdString()})
+        << "nothing is pasted for the lost take";
+    const auto kept = rows();
+    ASSERT_EQ(kept.size(), 1) << "the history before the failure is all there";
+    EXPECT_TRUE(audioFileOf(kept[0]));
+    EXPECT_FALSE(controller().startBlocked());
+
+    // Back on the same address with the same accounts: the same bloc and session dictate again.
+    server = std::make_unique<OwnLocalServer>(data);
+    ASSERT_TRUE(server->start(port)) << "port " << port << " was taken in the meantime";
+    orvel::ToastRecorder::clear();
+    dictate(shortPhrase());
+    EXPECT_EQ(status(), Status::finished);
+    EXPECT_EQ(transcripts(), (QStringList{shortPhrase().transcript, shortPhrase().transcript}));
+    EXPECT_TRUE(toasts().empty());
+}
+
+TEST_F(DictationFault, ServerThatNeverAnswersEndsTheTakeAtTheTimeoutAndTheNextTakeWorks) {
+    HeldServer server;
+    // The product's upload timeout is a minute; the same rule with a shorter one keeps the test quick.
+    auto backend = backendFor(server.url(), validSession(), {.request = seconds(2), .upload = milliseconds(1500)});
+    makeBloc(backend);
+    startTake();
+    speak(shortPhrase().pcm);
+    clock.advance(seconds(2));
+    auto stopping = bloc->stopRecording(true);
+    ASSERT_TRUE(runUntil([&] { return server.requestsArrived() == 1; }, seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return stopping.isReady(); }, seconds(10))) << "the take waits for ever";
+    orvel::testing::drainEvents();
+
+    EXPECT_EQ(status(), Status::error);
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: The server did not answer within 1500 ms"));
+    EXPECT_FALSE(controller().startBlocked());
+    // A late answer to the abandoned request changes nothing.
+    server.transcribe(0, QStringLiteral("too late"));
+    orvel::testing::drainEvents();
+    EXPECT_TRUE(pasteLog().empty());
+    EXPECT_TRUE(rows().isEmpty());
+
+    orvel::ToastRecorder::clear();
+    startTake();
+    speak(shortPhrase().pcm);
+    clock.advance(seconds(2));
+    auto second = bloc->stopRecording(true);
+    ASSERT_TRUE(runUntil([&] { return server.requestsArrived() == 2; }, seconds(10)));
+    server.transcribe(1, QStringLiteral("answered in time"));
+    ASSERT_TRUE(runUntil([&] { return second.isReady(); }, seconds(10)));
+    orvel::testing::drainEvents();
+    EXPECT_EQ(pasteLog(), std::vector<std::string>{"paste answered in time"});
+    EXPECT_EQ(transcripts(), QStringList{QStringLiteral("answered in time")});
+    EXPECT_TRUE(toasts().empty());
+}
+
+TEST_F(DictationFault, DatabaseMadeReadOnlyKeepsTheHistoryAndTakesAreStoredAgainOnceWritable) {
+    makeBloc();
+    dictate(shortPhrase());
+    ASSERT_EQ(rows().size(), 1);
+    ASSERT_TRUE(QFile::exists(databasePath() + QStringLiteral("-wal"))) << "the database is expected in WAL mode";
+    {
+        // The database and its log. The shared-memory index stays writable: SQLite maps it, and writing a
+        // mapped page of an immutable file kills the process with SIGBUS instead of failing a call.
+        ImmutableFiles readOnly({databasePath(), databasePath() + QStringLiteral("-wal")});
+        if (!readOnly.failure().isEmpty()) {
+            GTEST_SKIP() << "cannot make files immutable here: " << readOnly.failure().toStdString();
+        }
+        dictate(longPhrase(), seconds(5));
+
+        EXPECT_EQ(status(), Status::error);
+        ASSERT_EQ(toasts().size(), 1u);
+        EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+        // The text was pasted before the row was written: the user has it even though the history does not.
+        EXPECT_EQ(pasteLog(), (std::vector<std::string>{"paste " + shortPhrase().transcript.toStdString(),
+                                                        "paste " + longPhrase().transcript.toStdString()}));
+        const auto kept = rows();
+        ASSERT_EQ(kept.size(), 1) << "the history is still readable";
+        EXPECT_EQ(kept[0].generatedText, shortPhrase().transcript);
+    }
+    orvel::ToastRecorder::clear();
+    dictate(shortPhrase());
+    EXPECT_EQ(status(), Status::finished);
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(transcripts(), (QStringList{shortPhrase().transcript, shortPhrase().transcript}));
+
+    // What was committed before and after survives a reopen of the file.
+    bloc.reset();
+    statusListener.cancel();
+    database.reset();
+    orvel::testing::drainEvents();
+    database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(databasePath()));
+    EXPECT_EQ(transcripts().size(), 2);
+}
+
+TEST_F(DictationFault, RecordingsFolderDeletedWhileRunningIsMadeAgainForTheNextTake) {
+    makeBloc();
+    dictate(shortPhrase());
+    ASSERT_EQ(rows().size(), 1);
+    const QString folder = recordingsFolder();
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_FALSE(QFileInfo::exists(folder));
+
+    dictate(longPhrase(), seconds(5));
+    EXPECT_EQ(status(), Status::finished);
+    EXPECT_TRUE(toasts().empty());
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].generatedText, longPhrase().transcript);
+    EXPECT_TRUE(audioFileOf(stored[1])) << "the new take's audio is kept";
+    EXPECT_EQ(QFileInfo(folder).permissions().toInt() & 0x0077, 0) << "the folder made again is owner-only";
+}
+
+// A microphone of the sound server that the test feeds and then unloads, like a headset pulled out.
+class RemovableMicrophone {
+public:
+    explicit RemovableMicrophone(const QString& name) : name_(name), fifo_(scratchDir() + QLatin1Char('/') + name + QStringLiteral(".fifo")) {
+        const auto result = runTool(QStringLiteral("pactl"),
+                                    {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                                     QStringLiteral("source_name=") + name, QStringLiteral("file=") + fifo_,
+                                     QStringLiteral("format=s16le"), QStringLiteral("rate=16000"), QStringLiteral("channels=1"),
+                                     QStringLiteral("source_properties=device.description=") + name});
+        if (result.exitCode == 0) module_ = QString::fromUtf8(result.output).trimmed();
+    }
+    ~RemovableMicrophone() { remove(); }
+    void remove() {
+        if (!module_.isEmpty()) {
+            runTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
+            module_.clear();
+        }
+    }
+    bool present() const { return !module_.isEmpty(); }
+    const QString& name() const { return name_; }
+    const QString& fifo() const { return fifo_; }
+
+private:
+    QString name_;
+    QString fifo_;
+    QString module_;
+};
+
+TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenAndTheNextTakeUsesTheDefault) {
+    RemovableMicrophone headset(QStringLiteral("faultmic"));
+    ASSERT_TRUE(headset.present());
+    makeBloc();
+    changeSettings({.inputDeviceId = orvel::SelectedValue<QString>(headset.name())});
+    ASSERT_TRUE(runUntil([&] {
+        await(bloc->reloadInputDevices());
+        return bloc->selectedInputDevice().has_value();
+    }));
+
+    startTake(headset.name());
+    {
+        auto& capture = controller().dictationController()->recorder()->capture();
+        PipeFeeder feeder(headset.fifo(), shortPhrase().pcm, 3200, milliseconds(10));
+        feeder.start();
+        ASSERT_TRUE(runUntil([&] { return capture.capturedSamples() >= static_cast<std::uint64_t>(shortPhrase().pcm.size() / 2); },
+                             seconds(30)));
+    }
+    headset.remove();
+    ASSERT_TRUE(runUntil([&] { return controller().dictationController()->recorder()->capture().isInterrupted(); }));
+    EXPECT_EQ(status(), Status::recording) << "the take pauses; it ends when the user lets go";
+    releaseAfter(seconds(3));
+    orvel::testing::drainEvents();
+
+    EXPECT_EQ(status(), Status::finished);
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(transcripts(), QStringList{shortPhrase().transcript}) << "what was spoken before the loss is kept";
+
+    await(bloc->reloadInputDevices());
+    EXPECT_EQ(bloc->selectedInputDevice(), std::nullopt);
+    dictate(longPhrase(), seconds(5)); // from the default microphone (startTake waits for its stream)
+    EXPECT_EQ(status(), Status::finished);
+    EXPECT_EQ(transcripts(), (QStringList{shortPhrase().transcript, longPhrase().transcript}));
+}
+
+} // namespace
