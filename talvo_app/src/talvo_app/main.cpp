@@ -67,7 +67,9 @@ QCoro::Task<> startUp(RootWindow* window, bool pluginLoaded) {
     std::shared_ptr<AppCore> appCore = co_await buildAppCore();
     runWithErrorReporting(defaultErrorReporterOptions(), [&] { runApp(appCore, window); });
     if (!pluginLoaded) {
-        orvel::ToastBuilder::showSimpleToast(kPluginMissingTitle, kPluginMissingText);
+        // A notice, not a blocker: it must not sit on the first screen's own buttons until closed.
+        orvel::ToastBuilder::showAutoCloseToast(
+            kPluginMissingTitle, {std::chrono::seconds(10), kPluginMissingText, orvel::ToastType::warning});
     }
 }
 
