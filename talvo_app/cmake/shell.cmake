@@ -42,10 +42,15 @@ add_talvo_test(NAME talvo_app_shell_tests
 
 # The real program under the test display, driven with X input (see tests/e2e/README.md).
 if(TALVO_BUILD_TESTS)
-  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp)
+  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp tests/e2e/e2e_local_server.cpp)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
   target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools PRIVATE talvo_policy)
-  target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>")
+  set(talvo_e2e_local_server "")
+  if(TALVO_BUILD_LOCAL_SERVER)
+    set(talvo_e2e_local_server "$<TARGET_FILE:talvo-local-server>")
+  endif()
+  target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>"
+    TALVO_LOCAL_SERVER_PATH="${talvo_e2e_local_server}")
   add_talvo_test(NAME talvo_app_e2e_tests
     SOURCES tests/e2e/first_start_e2e_test.cpp
     LIBS talvo_e2e

@@ -4,6 +4,7 @@
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/base/tiles/tile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 
 namespace talvo {
@@ -66,6 +68,9 @@ void E2eProbe::write() {
         } else if (auto tile = qobject_cast<orvel::Tile*>(widget)) {
             element.insert(QStringLiteral("kind"), QStringLiteral("tile"));
             element.insert(QStringLiteral("text"), tile->titleLabel()->text());
+            if (auto switchTile = dynamic_cast<orvel::SwitchTile*>(widget)) {
+                element.insert(QStringLiteral("checked"), switchTile->value());
+            }
         } else if (auto tappable = qobject_cast<orvel::Tappable*>(widget)) {
             element.insert(QStringLiteral("kind"), QStringLiteral("tappable"));
             element.insert(QStringLiteral("text"), tappable->tooltipText().isEmpty() ? tappable->accessibleName()
@@ -73,11 +78,23 @@ void E2eProbe::write() {
         } else if (auto field = qobject_cast<QLineEdit*>(widget)) {
             element.insert(QStringLiteral("kind"), QStringLiteral("field"));
             element.insert(QStringLiteral("text"), field->placeholderText());
+        } else if (auto editor = qobject_cast<QPlainTextEdit*>(widget)) {
+            element.insert(QStringLiteral("kind"), QStringLiteral("field"));
+            element.insert(QStringLiteral("text"), editor->placeholderText());
+        } else if (auto list = qobject_cast<QAbstractItemView*>(widget); list && list->model()) {
+            // Rows are painted by delegates, not widgets: the list tells how many it holds.
+            element.insert(QStringLiteral("kind"), QStringLiteral("list"));
+            element.insert(QStringLiteral("text"), list->accessibleName());
+            element.insert(QStringLiteral("rows"), list->model()->rowCount());
         } else if (auto label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
             element.insert(QStringLiteral("kind"), QStringLiteral("label"));
             element.insert(QStringLiteral("text"), label->text().left(300));
         } else {
             continue;
+        }
+        // Toggle buttons mark the chosen one (the theme tile's sun, moon and "System").
+        if (const QVariant selected = widget->property("selected"); selected.isValid()) {
+            element.insert(QStringLiteral("checked"), selected.toBool());
         }
         elements.append(element);
     }
