@@ -57,4 +57,32 @@ if(TALVO_BUILD_TESTS)
     LABELS e2e
     TIMEOUT 600)
   add_dependencies(talvo_app_e2e_tests talvo_app)
+
+  # Settings through the settings screen, each surviving a restart.
+  add_talvo_test(NAME talvo_app_e2e_settings_tests
+    SOURCES tests/e2e/settings_e2e_test.cpp
+    LIBS talvo_e2e
+    LABELS e2e
+    TIMEOUT 600)
+  add_dependencies(talvo_app_e2e_settings_tests talvo_app)
+  if(TALVO_BUILD_LOCAL_SERVER)
+    # Account page, feedback, sign-out and signing in again (against a local server of its own).
+    add_talvo_test(NAME talvo_app_e2e_account_tests
+      SOURCES tests/e2e/account_e2e_test.cpp
+      LIBS talvo_e2e
+      LABELS e2e
+      TIMEOUT 600)
+    add_dependencies(talvo_app_e2e_account_tests talvo_app talvo-local-server)
+    # Single sign-on in headless Chromium: its server listens on the built-in preset's port, which
+    # nothing else in the suite may hold meanwhile.
+    add_talvo_test(NAME talvo_app_e2e_sso_tests
+      SOURCES tests/e2e/sso_e2e_test.cpp
+      LIBS talvo_e2e
+      LABELS e2e
+      TIMEOUT 600)
+    target_compile_definitions(talvo_app_e2e_sso_tests PRIVATE TALVO_DEFAULT_API_URL="${TALVO_DEFAULT_API_URL}"
+      TALVO_E2E_SSO_BROWSER="${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/sso_browser.py")
+    set_tests_properties(talvo_app_e2e_sso_tests PROPERTIES RESOURCE_LOCK talvo_default_api_port)
+    add_dependencies(talvo_app_e2e_sso_tests talvo_app talvo-local-server)
+  endif()
 endif()

@@ -290,7 +290,20 @@ bool E2eApp::clickAt(QPoint point) {
 }
 
 bool E2eApp::click(const QString& text, const QString& kind) {
-    const std::optional<Element> element = find(text, kind);
+    // Modals slide in: click once the control has stopped moving.
+    std::optional<Element> element = find(text, kind);
+    for (int attempt = 0; element && attempt < 15; ++attempt) {
+        orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(250));
+        const std::optional<Element> again = find(text, kind);
+        if (!again) {
+            continue; // rebuilt just now; the next read has it again
+        }
+        const bool settled = again->rect == element->rect;
+        element = again;
+        if (settled) {
+            break;
+        }
+    }
     return element && clickAt(element->rect.center());
 }
 
