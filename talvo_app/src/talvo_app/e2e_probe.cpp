@@ -5,6 +5,7 @@
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/base/tiles/tile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
@@ -93,6 +94,9 @@ void E2eProbe::write() {
         } else if (auto tile = qobject_cast<orvel::Tile*>(widget)) {
             element.insert(QStringLiteral("kind"), QStringLiteral("tile"));
             element.insert(QStringLiteral("text"), tile->titleLabel()->text());
+            if (auto switchTile = dynamic_cast<orvel::SwitchTile*>(widget)) {
+                element.insert(QStringLiteral("checked"), switchTile->value());
+            }
         } else if (auto tappable = qobject_cast<orvel::Tappable*>(widget)) {
             element.insert(QStringLiteral("kind"), QStringLiteral("tappable"));
             element.insert(QStringLiteral("text"), tappable->tooltipText().isEmpty() ? tappable->accessibleName()
@@ -108,7 +112,13 @@ void E2eProbe::write() {
                    tip && tip->controller() && !tip->controller()->text().isEmpty()) {
             element.insert(QStringLiteral("kind"), QStringLiteral("tooltip"));
             element.insert(QStringLiteral("text"), tip->controller()->text());
-        } else if (auto list = qobject_cast<QAbstractItemView*>(widget)) {
+        } else if (auto list = qobject_cast<QAbstractItemView*>(widget); list && list->model()) {
+            // Rows are painted by delegates, not widgets: the list tells how many it holds, and each
+            // visible row is an element of its own.
+            element.insert(QStringLiteral("kind"), QStringLiteral("list"));
+            element.insert(QStringLiteral("text"), list->accessibleName());
+            element.insert(QStringLiteral("rows"), list->model()->rowCount());
+            elements.append(element);
             appendRows(list, elements);
             continue;
         } else if (auto label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
@@ -116,6 +126,10 @@ void E2eProbe::write() {
             element.insert(QStringLiteral("text"), label->text().left(300));
         } else {
             continue;
+        }
+        // Toggle buttons mark the chosen one (the theme tile's sun, moon and "System").
+        if (const QVariant selected = widget->property("selected"); selected.isValid()) {
+            element.insert(QStringLiteral("checked"), selected.toBool());
         }
         elements.append(element);
     }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +64,33 @@ void E2eApp::chooseServer(const QString& apiUrl) {
                       QString::fromUtf8(QJsonDocument(choice).toJson(QJsonDocument::Compact)));
 }
 
+void E2eApp::choosePreset(const QString& serverKey) {
+    QSettings settings(configFile(), QSettings::IniFormat);
+    const QJsonObject choice{{QStringLiteral("serverKey"), serverKey}, {QStringLiteral("customApiUrl"), QJsonValue()}};
+    settings.setValue(QStringLiteral("talvo_app_server_config_v1.server_config"),
+                      QString::fromUtf8(QJsonDocument(choice).toJson(QJsonDocument::Compact)));
+}
+
+// URLs are opened through xdg-open, which asks the desktop's MIME defaults of this HOME for the http handler.
+void E2eApp::useBrowser(const QStringList& command) {
+    // Plain words: both the desktop file's Exec line and $BROWSER are split at spaces.
+    const QString line = command.join(QLatin1Char(' '));
+    QDir(home_.path()).mkpath(QStringLiteral(".local/share/applications"));
+    QFile desktop(home_.filePath(QStringLiteral(".local/share/applications/talvo-e2e-browser.desktop")));
+    if (desktop.open(QIODevice::WriteOnly)) {
+        desktop.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Test browser\nExec=%1 %u\n"
+                                     "MimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n")
+                          .arg(line)
+                          .toUtf8());
+    }
+    QFile defaults(home_.filePath(QStringLiteral(".config/mimeapps.list")));
+    if (defaults.open(QIODevice::WriteOnly)) {
+        defaults.write("[Default Applications]\nx-scheme-handler/http=talvo-e2e-browser.desktop\n"
+                       "x-scheme-handler/https=talvo-e2e-browser.desktop\ntext/html=talvo-e2e-browser.desktop\n");
+    }
+    browser_ = line;
+}
+
 void E2eApp::storeSettings(const QJsonObject& appSettings) {
     QSettings settings(configFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("talvo_app_settings_v1.app_settings"),
@@ -98,6 +126,12 @@ bool E2eApp::start() {
     environment.insert(QStringLiteral("TALVO_E2E_PROBE_FILE"), probe_);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (!browser_.isEmpty()) {
+        // A desktop-neutral xdg-open falls back to $BROWSER when the MIME defaults give nothing.
+        environment.insert(QStringLiteral("BROWSER"), browser_);
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        environment.remove(QStringLiteral("DESKTOP_SESSION"));
+    }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setWorkingDirectory(home_.path());
@@ -138,7 +172,10 @@ QList<Element> E2eApp::elements() const {
         result.append({o.value(QStringLiteral("kind")).toString(), o.value(QStringLiteral("text")).toString(),
                        QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
                              o.value(QStringLiteral("w")).toInt(), o.value(QStringLiteral("h")).toInt()),
-                       o.value(QStringLiteral("enabled")).toBool(true)});
+                       o.value(QStringLiteral("enabled")).toBool(true),
+                       o.contains(QStringLiteral("checked")) ? std::optional(o.value(QStringLiteral("checked")).toBool())
+                                                             : std::nullopt,
+                       o.value(QStringLiteral("rows")).toInt(-1)});
     }
     return result;
 }
@@ -152,8 +189,7 @@ std::optional<Element> E2eApp::find(const QString& text, const QString& kind) co
     return std::nullopt;
 }
 
-namespace {
-bool poll(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+bool E2eApp::poll(const std::function<bool()>& predicate, Timeout timeout) const {
     QElapsedTimer timer;
     timer.start();
     while (!predicate()) {
@@ -164,7 +200,26 @@ bool poll(const std::function<bool()>& predicate, std::chrono::milliseconds time
     }
     return true;
 }
-} // namespace
+
+QStringList E2eApp::tileTexts(const QString& title) const {
+    const QList<Element> all = elements();
+    QStringList texts;
+    for (const Element& tile : all) {
+        if (tile.kind != QStringLiteral("tile") || tile.text != title) {
+            continue;
+        }
+        for (const Element& label : all) {
+            if (label.kind == QStringLiteral("label") && label.text != title && tile.rect.contains(label.rect)) {
+                texts.append(label.text);
+            }
+        }
+    }
+    return texts;
+}
+
+bool E2eApp::waitForTileText(const QString& title, const QString& text, Timeout timeout) const {
+    return poll([&] { return tileTexts(title).contains(text); }, timeout);
+}
 
 bool E2eApp::waitFor(const QString& text, const QString& kind, Timeout timeout) const {
     return poll([&] { return find(text, kind).has_value(); }, timeout);
@@ -174,13 +229,41 @@ bool E2eApp::waitUntilGone(const QString& text, const QString& kind, Timeout tim
     return poll([&] { return !find(text, kind).has_value(); }, timeout);
 }
 
-QSize E2eApp::windowSize() const {
+QRect E2eApp::windowRect() const {
     QFile file(probe_);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
     const QJsonObject window = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
-    return {window.value(QStringLiteral("w")).toInt(), window.value(QStringLiteral("h")).toInt()};
+    return {window.value(QStringLiteral("x")).toInt(), window.value(QStringLiteral("y")).toInt(),
+            window.value(QStringLiteral("w")).toInt(), window.value(QStringLiteral("h")).toInt()};
+}
+
+QSize E2eApp::windowSize() const { return windowRect().size(); }
+
+bool E2eApp::reveal(const QString& text, const QString& kind) {
+    std::optional<QRect> last;
+    for (int turn = 0; turn < 30; ++turn) {
+        const std::optional<Element> element = find(text, kind);
+        const QRect window = windowRect();
+        if (!element || window.isEmpty()) {
+            return false;
+        }
+        const QRect& rect = element->rect;
+        // Clear of the header and the page title above a scrolling page, and not cut off below.
+        const QRect clear = window.adjusted(0, 100, 0, -4);
+        const bool inside = window.contains(rect.center()) && window.contains(rect.bottomLeft());
+        if ((inside && clear.contains(rect.center())) || (inside && last == rect)) {
+            return true; // well placed, or where the wheel does not move it (a fixed bar, a modal)
+        }
+        last = rect;
+        const QString button = rect.center().y() < clear.top() ? QStringLiteral("4") : QStringLiteral("5");
+        x({QStringLiteral("mousemove"), QString::number(window.center().x()), QString::number(window.center().y()),
+           QStringLiteral("click"), button});
+        // The probe writes what moved within its period.
+        orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
+    return false;
 }
 
 QSize E2eApp::pixelsFor(QSize logical) {
@@ -210,7 +293,20 @@ bool E2eApp::clickAt(QPoint point) {
 }
 
 bool E2eApp::click(const QString& text, const QString& kind) {
-    const std::optional<Element> element = find(text, kind);
+    // Modals slide in: click once the control has stopped moving.
+    std::optional<Element> element = find(text, kind);
+    for (int attempt = 0; element && attempt < 15; ++attempt) {
+        orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(250));
+        const std::optional<Element> again = find(text, kind);
+        if (!again) {
+            continue; // rebuilt just now; the next read has it again
+        }
+        const bool settled = again->rect == element->rect;
+        element = again;
+        if (settled) {
+            break;
+        }
+    }
     return element && clickAt(element->rect.center());
 }
 
@@ -244,27 +340,43 @@ bool E2eApp::typeText(const QString& text) {
 
 bool E2eApp::key(const QString& keysym) { return x({QStringLiteral("key"), keysym}); }
 
+bool E2eApp::grabWindow(const QString& path) const {
+    const QRect window = windowRect();
+    if (window.isEmpty()) {
+        return false;
+    }
+    const QString geometry =
+        QStringLiteral("%1x%2+%3+%4").arg(window.width()).arg(window.height()).arg(window.x()).arg(window.y());
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                            geometry, QStringLiteral("+repage"), path});
+    return import.waitForFinished(15000) && import.exitCode() == 0;
+}
+
 QString E2eApp::screenshot(const QString& step) const {
     const QString artifacts = qEnvironmentVariable("TALVO_ARTIFACTS");
     if (artifacts.isEmpty()) {
         return QString();
     }
-    QFile file(probe_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QString();
-    }
-    const QJsonObject window = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
     const QString path = artifacts + QStringLiteral("/e2e-") + name_ + QLatin1Char('-') + step + QStringLiteral(".png");
-    const QString geometry = QStringLiteral("%1x%2+%3+%4")
-                                 .arg(window.value(QStringLiteral("w")).toInt())
-                                 .arg(window.value(QStringLiteral("h")).toInt())
-                                 .arg(window.value(QStringLiteral("x")).toInt())
-                                 .arg(window.value(QStringLiteral("y")).toInt());
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                                            geometry, QStringLiteral("+repage"), path});
-    import.waitForFinished(15000);
+    grabWindow(path);
     return path;
+}
+
+double E2eApp::brightness() const {
+    const QString path = home_.filePath(QStringLiteral("brightness.png"));
+    QImage image;
+    if (!grabWindow(path) || !image.load(path) || image.isNull()) {
+        return -1;
+    }
+    const QImage small = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            sum += qGray(small.pixel(x, y));
+        }
+    }
+    return sum / (double(small.width()) * small.height());
 }
 
 } // namespace talvo::e2e

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace talvo::e2e {
@@ -15,11 +16,13 @@ namespace talvo::e2e {
 struct Element {
     // button, tile, tappable (text = tooltip), field (text = placeholder), editor (multi-line: placeholder
     // or accessible name), label, tooltip (a badge with a tooltip: its text), row (a visible row of a list:
-    // the text it shows)
+    // the text it shows), list
     QString kind;
     QString text;
     QRect rect;   // screen coordinates
     bool enabled = true;
+    std::optional<bool> checked; // a switch tile's value; whether a toggle button is the chosen one
+    int rows = -1;               // how many rows a list holds
 };
 
 // The real talvo_app under the test display, as a person would use it: its own temporary HOME and XDG
@@ -39,6 +42,10 @@ public:
 
     // Before start: the server choice and settings records the program finds on its first start.
     void chooseServer(const QString& apiUrl);
+    // Before start: one of the built-in server presets, by its key.
+    void choosePreset(const QString& serverKey);
+    // Before start: the desktop's default web browser in this HOME is `command` followed by the URL.
+    void useBrowser(const QStringList& command);
     void storeSettings(const QJsonObject& appSettings);
     // A whole settings record as a first start has it, but opaque: a translucent window shows black on
     // a display without a compositor, which makes screenshots unreadable.
@@ -54,7 +61,14 @@ public:
     QList<Element> elements() const;
     std::optional<Element> find(const QString& text, const QString& kind = {}) const;
     bool waitFor(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
+    // The texts shown inside the tile titled `title` other than its title (its value, its subtitle).
+    QStringList tileTexts(const QString& title) const;
+    bool waitForTileText(const QString& title, const QString& text, Timeout timeout = kDefaultTimeout) const;
     bool waitUntilGone(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
+    // Turns the mouse wheel over the window until the control lies inside it (long pages scroll).
+    bool reveal(const QString& text, const QString& kind = {});
+    // The window's place on the screen in the probe's (Qt) pixels.
+    QRect windowRect() const;
     // The window's size in the probe's (Qt) pixels.
     QSize windowSize() const;
     // Waits for the window to have the size the window utilities give a logical size on this display
@@ -73,6 +87,9 @@ public:
     bool typeText(const QString& text);
     bool key(const QString& keysym);
 
+    // The average brightness (0 dark to 255 light) of the window as the display shows it.
+    double brightness() const;
+
     // Saves $TALVO_ARTIFACTS/e2e-<name>-<step>.png of the program's window; returns its path.
     QString screenshot(const QString& step) const;
 
@@ -81,11 +98,14 @@ public:
 
 private:
     bool x(const QStringList& arguments) const;
+    bool grabWindow(const QString& path) const;
+    bool poll(const std::function<bool()>& predicate, Timeout timeout) const;
     QString configFile() const;
 
     QString name_;
     QTemporaryDir home_;
     QString probe_;
+    QString browser_;
     QProcess process_;
     mutable QString output_;
 };

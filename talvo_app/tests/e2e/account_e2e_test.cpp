@@ -1,0 +1,69 @@
+#include "e2e_account.h"
+#include "e2e_app.h"
+#include "e2e_local_server.h"
+
+#include <gtest/gtest.h>
+
+using talvo::e2e::E2eApp;
+
+namespace {
+
+const QString kButton = QStringLiteral("button");
+const QString kTappable = QStringLiteral("tappable");
+const QString kLabel = QStringLiteral("label");
+
+class AccountE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto reason = E2eApp::skipReason()) {
+            GTEST_SKIP() << reason->toStdString();
+        }
+        E2eApp::forgetStoredSession();
+    }
+    void TearDown() override { E2eApp::forgetStoredSession(); }
+};
+
+} // namespace
+
+// Flow 5 (first part): feedback that reaches the server, and the account page naming who is signed in.
+TEST_F(AccountE2e, FeedbackReachesTheServerAndTheAccountPageNamesTheUser) {
+    // A server of this test's own, to look at the feedback it stored.
+    talvo::e2e::E2eLocalServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+
+    E2eApp app(QStringLiteral("account"));
+    app.chooseServer(server.url());
+    app.storeSettings(E2eApp::firstStartSettings());
+    ASSERT_TRUE(app.start());
+    const auto account = talvo::e2e::newAccount(QStringLiteral("Anna Abmelder"));
+    ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, account, QStringLiteral("1"))) << app.output().toStdString();
+
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Keine Aufnahmen gefunden."), kLabel));
+
+    // Feedback: category, rating and text; the success message; the server has it.
+    ASSERT_TRUE(app.click(QStringLiteral("Feedback"), kTappable));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Beschreiben Sie Ihr Feedback hier..."), QStringLiteral("editor")));
+    ASSERT_TRUE(app.click(QStringLiteral("Fehler melden"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("3 Sterne"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Beschreiben Sie Ihr Feedback hier..."), QStringLiteral("editor")));
+    const QString text = QStringLiteral("Der Knopf reagiert spät");
+    ASSERT_TRUE(app.typeText(text));
+    app.screenshot(QStringLiteral("4-feedback-filled"));
+    ASSERT_TRUE(app.reveal(QStringLiteral("Feedback senden"), kButton));
+    ASSERT_TRUE(app.click(QStringLiteral("Feedback senden"), kButton));
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Feedback erfolgreich gesendet. Danke!"), kLabel)) << app.output().toStdString();
+    app.screenshot(QStringLiteral("5-feedback-sent"));
+    EXPECT_EQ(server.query(QStringLiteral("SELECT category, rating, feedback FROM feedback")),
+              QStringList{QStringLiteral("bug|3|") + text});
+
+    // Sending went back from the feedback page.
+    ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Beschreiben Sie Ihr Feedback hier..."), QStringLiteral("editor")));
+
+    // The account page names who is signed in.
+    ASSERT_TRUE(app.click(QStringLiteral("Account"), kTappable));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Abmelden"), kButton));
+    EXPECT_TRUE(app.waitFor(account.email, kLabel));
+    EXPECT_TRUE(app.waitFor(account.name, kLabel));
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Gültig bis"), kLabel));
+    app.screenshot(QStringLiteral("6-account"));
+}
