@@ -2,18 +2,22 @@
 # Start-up and idle cost of talvo_app against a bare Qt Widgets window, measured in the same run on the
 # same display: time from exec to the first painted frame, idle RSS, and CPU while idle. The application
 # is measured on the login screen and signed in on its home screen (a session of the local server is
-# left where an older version kept it, so the program also moves it into the keyring on the way).
-#   benchmarks/talvo_app_startup/run.sh [build dir]      (default: build/; needs talvo_app, talvo_bare_window)
+# left where an older version kept it, so the first signed-in start also moves it into the keyring).
+#   benchmarks/talvo_app_startup/run.sh [build dir]      (default: build/; needs talvo_app, talvo_bare_window
+#                                                          and talvo-local-server)
+# TALVO_BENCH_RUNS (default 3) starts of each, TALVO_BENCH_IDLE_SECONDS (default 10) of idle CPU per start,
+# TALVO_BENCH_TIMEOUT (default 60) seconds for one start to reach its screen before the run gives up.
 set -euo pipefail
 TALVO_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 export TALVO_ROOT
-build="${1:-$TALVO_ROOT/build}"
+build=$(cd "${1:-$TALVO_ROOT/build}" && pwd)
 export TALVO_BUILD_DIR="$build"
 app="$build/talvo_app/talvo_app"
 bare="$build/benchmarks/talvo_app_startup/talvo_bare_window"
-runs=${TALVO_BENCH_RUNS:-5}
+runs=${TALVO_BENCH_RUNS:-3}
 idle_seconds=${TALVO_BENCH_IDLE_SECONDS:-10}
-[ -x "$app" ] && [ -x "$bare" ] || { echo "build talvo_app and talvo_bare_window in $build first"; exit 1; }
+start_timeout=${TALVO_BENCH_TIMEOUT:-60}
+[ -x "$app" ] && [ -x "$bare" ] || { echo "build talvo_app and talvo_bare_window in $build first" >&2; exit 1; }
 
 . "$TALVO_ROOT/scripts/lib/setup.sh"
 . "$TALVO_ROOT/scripts/lib/services.sh"
@@ -24,32 +28,67 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CA
 mkdir -p "$HOME/Documents" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 for svc in 10-dbus-keyring 20-xvfb 30-local-server; do . "$TALVO_ROOT/scripts/lib/service-$svc.sh"; done
+
+# The process being measured. Every measurement runs in this shell (never in a subshell), so the clean-up
+# always knows it.
 pid=""
+stop_measured() {
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    # A program that does not end on SIGTERM must not hold up the run.
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    stop_measured
     talvo_stop_services
 }
 trap cleanup EXIT
-for svc in dbus_keyring xvfb local_server; do "talvo_start_$svc"; done
+trap 'exit 130' INT TERM
+fail() { echo "talvo_app_startup: $*" >&2; exit 1; }
+
+talvo_log "starting the keyring, the display and the local server"
+for svc in dbus_keyring xvfb local_server; do "talvo_start_$svc" || fail "could not start $svc"; done
 
 now_ms() { date +%s%3N; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status"; }
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 hz=$(getconf CLK_TCK)
 
-# Prints "<first paint ms> <idle RSS kB> <idle CPU %>" for one start of the bare window.
-measure_bare() {
-    local out="$TALVO_TMP/bare.out" start paint before after
-    start=$(now_ms)
-    "$bare" >"$out" 2>/dev/null &
-    pid=$!
-    until grep -q first-paint "$out"; do sleep 0.005; done
-    paint=$(awk '/first-paint/ { print $2 }' "$out")
+# wait_until <what> <log> <command...>: polls the command while the measured process lives, for at most
+# $start_timeout seconds; on failure the process's output tells why.
+wait_until() {
+    local what="$1" log="$2" deadline=$((SECONDS + start_timeout)); shift 2
+    until "$@"; do
+        kill -0 "$pid" 2>/dev/null || { tail -n 40 "$log" >&2; fail "the program ended before $what"; }
+        [ "$SECONDS" -lt "$deadline" ] || { tail -n 40 "$log" >&2; fail "no $what after $start_timeout s"; }
+        sleep 0.01
+    done
+}
+
+# Idle RSS and CPU of the measured process after it has settled; sets idle_rss (kB) and idle_cpu (%).
+measure_idle() {
+    local before after
     sleep 2
     before=$(cpu_ticks "$pid"); sleep "$idle_seconds"; after=$(cpu_ticks "$pid")
-    echo "$((paint - start)) $(rss_kb "$pid") $(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')"
-    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    idle_rss=$(rss_kb "$pid")
+    idle_cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
+}
+
+# One start of the bare window; sets paint_ms, idle_rss, idle_cpu.
+measure_bare() {
+    local out="$TALVO_TMP/bare.out" start
+    : >"$out"
+    start=$(now_ms)
+    "$bare" >"$out" 2>&1 &
+    pid=$!
+    wait_until "first painted frame of the bare window" "$out" grep -q first-paint "$out"
+    paint_ms=$(($(awk '/first-paint/ { print $2 }' "$out") - start))
+    measure_idle
+    stop_measured
 }
 
 # A whole settings record with the terms accepted, quoted for the preferences file.
@@ -60,53 +99,64 @@ settings_record() {
         "accepted_app_terms": True}, separators=(",", ":")).replace("\"", "\\\""))'
 }
 
-# The same for the application with a fresh home; $1 = "login" or "home" (signed in).
+# A new account on the local server, as the session record an older version kept in the preferences.
+session_record() {
+    local email="bench-$RANDOM$RANDOM@example.org" answer
+    answer=$(curl -sf --max-time 10 -X POST "$TALVO_LOCAL_SERVER_URL/auth/v1/user/sign-up-email" \
+        -H 'content-type: application/json' \
+        -d "{\"name\":\"Bench\",\"email\":\"$email\",\"password\":\"a long password\"}") || fail "sign-up failed"
+    echo "$answer" | python3 -c 'import json,sys; a=json.load(sys.stdin); print(json.dumps({"id": a["session_id"], "token": a["token"], "expires_at": a["expires_at"]}).replace("\\", "\\\\").replace("\"", "\\\""))'
+}
+
+probe_shows() { [ -s "$1" ] && grep -q "$2" "$1" && ! grep -q '"firstPaint":0' "$1"; }
+
+# One start of the application with a fresh home; $1 = "login" or "home" (signed in); sets paint_ms,
+# idle_rss, idle_cpu.
 measure_app() {
-    local mode="$1" home="$TALVO_TMP/app-home" probe start paint before after wait_for
+    local mode="$1" home="$TALVO_TMP/app-home" probe log="$TALVO_TMP/app.log" start wait_for session=""
     rm -rf "$home"; mkdir -p "$home/.config/Talvo" "$home/Documents"
     probe="$home/probe.json"
+    if [ "$mode" = home ]; then session=$(session_record); fi
     {
         echo "[General]"
         echo "talvo_app_server_config_v1.server_config=\"{\\\"serverKey\\\":\\\"custom\\\",\\\"customApiUrl\\\":\\\"$TALVO_LOCAL_SERVER_URL\\\"}\""
         echo "talvo_app_settings_v1.app_settings=\"$(settings_record)\""
-        if [ "$mode" = home ]; then
-            local email="bench-$RANDOM$RANDOM@example.org" answer
-            answer=$(curl -s -X POST "$TALVO_LOCAL_SERVER_URL/auth/v1/user/sign-up-email" -H 'content-type: application/json' \
-                -d "{\"name\":\"Bench\",\"email\":\"$email\",\"password\":\"a long password\"}")
-            local session
-            session=$(echo "$answer" | python3 -c 'import json,sys; a=json.load(sys.stdin); print(json.dumps({"id": a["session_id"], "token": a["token"], "expires_at": a["expires_at"]}).replace("\\", "\\\\").replace("\"", "\\\""))')
-            echo "talvo_app_credentials_v1.talvo_auth_session=\"$session\""
-        fi
+        if [ -n "$session" ]; then echo "talvo_app_credentials_v1.talvo_auth_session=\"$session\""; fi
     } >"$home/.config/Talvo/Talvo.conf"
+    # The home screen is the one with the account button in its header.
     wait_for=$([ "$mode" = home ] && echo '"Account"' || echo '"Mit Email anmelden"')
     start=$(now_ms)
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-        TALVO_E2E_PROBE_FILE="$probe" "$app" >"$TALVO_TMP/app.log" 2>&1 &
+        TALVO_E2E_PROBE_FILE="$probe" "$app" >"$log" 2>&1 &
     pid=$!
-    until [ -s "$probe" ] && grep -q "$wait_for" "$probe" && ! grep -q '"firstPaint":0' "$probe"; do
-        sleep 0.05; kill -0 "$pid" || { cat "$TALVO_TMP/app.log"; exit 1; }
-    done
-    paint=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["firstPaint"])' "$probe")
-    sleep 2
-    before=$(cpu_ticks "$pid"); sleep "$idle_seconds"; after=$(cpu_ticks "$pid")
-    echo "$((paint - start)) $(rss_kb "$pid") $(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')"
-    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    wait_until "$mode screen" "$log" probe_shows "$probe" "$wait_for"
+    paint_ms=$(($(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["firstPaint"])' "$probe") - start))
+    measure_idle
+    stop_measured
 }
 
+# The signed-in starts come last: the first of them moves its session into the keyring, which every
+# later start of the program finds (a login start after it would come up signed in and never reach
+# the login screen).
 declare -A paint rss cpu
-for ((i = 1; i <= runs; i++)); do
-    for what in bare login home; do
-        if [ "$what" = bare ]; then read -r p r c < <(measure_bare); else read -r p r c < <(measure_app "$what"); fi
-        paint[$what]+="$p "; rss[$what]+="$r "; cpu[$what]+="$c "
+for what in bare login home; do
+    for ((i = 1; i <= runs; i++)); do
+        talvo_log "$what, start $i/$runs"
+        if [ "$what" = bare ]; then measure_bare; else measure_app "$what"; fi
+        paint[$what]+="$paint_ms "; rss[$what]+="$idle_rss "; cpu[$what]+="$idle_cpu "
     done
 done
+
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+printf '%s build, %s cores, idle CPU over %s s\n' "${build_type:-unknown}" "$(nproc)" "$idle_seconds"
 printf '%-28s %12s %14s %12s\n' "median of $runs runs" "first paint" "idle RSS" "idle CPU"
 for what in bare login home; do
-    p=$(echo ${paint[$what]} | tr ' ' '\n' | median)
-    r=$(echo ${rss[$what]} | tr ' ' '\n' | median)
-    c=$(echo ${cpu[$what]} | tr ' ' '\n' | median)
+    p=$(echo "${paint[$what]}" | median)
+    r=$(echo "${rss[$what]}" | median)
+    c=$(echo "${cpu[$what]}" | median)
     printf '%-28s %9s ms %11s kB %11s %%\n' "$what" "$p" "$r" "$c"
     eval "p_$what=$p r_$what=$r"
 done
-awk -v a="$p_login" -v b="$p_bare" -v ra="$r_home" -v rb="$r_bare" \
-    'BEGIN { printf "first paint, app / bare: %.2f x; idle RSS signed in, app / bare: %.2f x\n", a / b, ra / rb }'
+awk -v a="$p_login" -v h="$p_home" -v b="$p_bare" -v ra="$r_home" -v rb="$r_bare" 'BEGIN {
+    printf "first paint, app / bare: login %.2f x, signed in %.2f x (target: within 2 x and under 300 ms)\n", a / b, h / b
+    printf "idle RSS signed in: %.1f MB, %.2f x the bare window (target: under 60 MB)\n", ra / 1024, ra / rb }'

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace talvo {
 
 void E2eProbe::installIfRequested(QWidget* window) {
@@ -27,18 +29,40 @@ void E2eProbe::installIfRequested(QWidget* window) {
 }
 
 E2eProbe::E2eProbe(QWidget* window, QString path) : QObject(window), window_(window), path_(std::move(path)) {
+    // Written a little after something on screen changed, never on a clock: an idle window stays idle
+    // (the start-up benchmark measures its CPU with the probe in place).
+    timer_.setSingleShot(true);
+    timer_.setInterval(200);
     connect(&timer_, &QTimer::timeout, this, [this] { write(); });
-    timer_.start(200);
+    timer_.start();
     qApp->installEventFilter(this);
 }
 
 bool E2eProbe::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
     auto widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Paint && firstPaint_ == 0 && widget && window_ &&
-        (widget == window_ || window_->isAncestorOf(widget))) {
-        qApp->removeEventFilter(this);
+    if (!widget || !window_ || (widget != window_ && !window_->isAncestorOf(widget))) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Paint && firstPaint_ == 0) {
+        firstPaint_ = -1; // taken, not yet known
         // Taken once the paint has been delivered and the frame flushed.
-        QTimer::singleShot(0, this, [this] { firstPaint_ = QDateTime::currentMSecsSinceEpoch(); });
+        QTimer::singleShot(0, this, [this] {
+            firstPaint_ = QDateTime::currentMSecsSinceEpoch();
+            timer_.start();
+        });
+    }
+    if (!timer_.isActive()) {
+        timer_.start();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -134,7 +158,7 @@ void E2eProbe::write() {
         elements.append(element);
     }
     QJsonObject state{{QStringLiteral("window"), rectOf(window_)},
-                      {QStringLiteral("firstPaint"), firstPaint_},
+                      {QStringLiteral("firstPaint"), std::max<qint64>(firstPaint_, 0)},
                       {QStringLiteral("elements"), elements}};
     const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Compact);
     if (json == last_) {

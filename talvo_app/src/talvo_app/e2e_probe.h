@@ -9,8 +9,8 @@ namespace talvo {
 
 // For the end-to-end tests only: when TALVO_E2E_PROBE_FILE is set, the window's visible controls (kind,
 // label or tooltip, screen rectangle), the visible rows of lists with the text they show, and the time of
-// the first painted frame are written to that file as JSON whenever they change, so a test driving the
-// real program with X input knows where to click. Field contents are never written.
+// the first painted frame are written to that file as JSON shortly after anything on screen changed, so a
+// test driving the real program with X input knows where to click. Field contents are never written.
 class E2eProbe : public QObject {
 public:
     static void installIfRequested(QWidget* window);

@@ -122,6 +122,57 @@ TEST_F(AuthenticatedFrameTest, ALongUserNameIsCutWithAnEllipsisAndKeepsTheWindow
     EXPECT_EQ(header->height(), kDesktopHeaderHeight);
 }
 
+// The name gives way only to what the header really needs: while any width is free in the header, the
+// name is shown whole; once it is cut, it fills the width it has.
+TEST_F(AuthenticatedFrameTest, TheAccountNameIsCutOnlyAtTheHeadersRealFreeWidth) {
+    const QString longName = QStringLiteral("Maximiliane Alexandra von Hohenzollern-Sigmaringen");
+    const struct {
+        QString name;
+        int windowWidth; // the expanded and the compact view
+    } cases[] = {
+        {QStringLiteral("Ada Lovelace"), 450}, {QStringLiteral("Ada Lovelace-Byron"), 450}, {longName, 450},
+        {QStringLiteral("Ada"), 320},          {QStringLiteral("Ada Lovelace"), 320},       {longName, 320},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name.toStdString() + " at " + std::to_string(entry.windowWidth));
+        // The user arrives after the header is on screen, as when the program starts.
+        users->user().add(std::nullopt);
+        drainEvents();
+        auto header = show([](QWidget* context) { return new AuthenticatedDesktopHeader(context); });
+        root->resize(entry.windowWidth, 600);
+        drainEvents();
+        users->user().add(user(entry.name));
+        drainEvents();
+        auto account = talvo::testing::findWidget<AuthenticatedAccountButton>(header);
+        auto label = talvo::testing::findWidget<ElidedLabel>(header);
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics metrics = label->fontMetrics();
+        // The free width of the header is the stretch in front of the feedback and account buttons.
+        const int freeWidth = account->parentWidget()->layout()->itemAt(0)->geometry().width();
+        const int nameWidth = metrics.horizontalAdvance(entry.name);
+        const bool fits = nameWidth <= label->width() + freeWidth;
+        if (fits) {
+            EXPECT_EQ(label->text(), entry.name) << "free " << freeWidth << ", label " << label->width();
+        } else {
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_EQ(freeWidth, 0) << "cut although the header had width to spare";
+            EXPECT_GT(metrics.horizontalAdvance(label->text()), label->width() - metrics.horizontalAdvance(QLatin1Char('W')))
+                << "cut shorter than the label: " << label->text().toStdString();
+        }
+        if (entry.name.size() < 15 && entry.windowWidth == 450) {
+            EXPECT_TRUE(fits) << "a short name has room in the expanded view";
+        }
+        if (entry.name == longName) {
+            EXPECT_FALSE(fits);
+        }
+        HeaderTappable* close = button(header, QStringLiteral("Close"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_LE(close->mapTo(header, QPoint(close->width(), 0)).x(), header->width());
+        root.reset();
+        drainEvents();
+    }
+}
+
 TEST_F(AuthenticatedFrameTest, HeaderButtonsNavigate) {
     auto header = show([](QWidget* context) { return new AuthenticatedDesktopHeader(context); });
     click(button(header, QStringLiteral("Einstellungen")));

@@ -22,6 +22,7 @@
 #include "orvel_utils/store/key_value_store/preferences_key_value_store.h"
 #include "talvo_frame/desktop_container.h"
 #include "talvo_app/widgets/frame/authenticated_desktop_container.h"
+#include "talvo_app/widgets/frame/authenticated_desktop_header.h"
 #include "talvo_server/talvo_backend_bloc.h"
 #include "talvo_server/user_bloc.h"
 
@@ -188,7 +189,13 @@ TEST_F(SignedInScreens, SignedInSettingsShowAccountAndConsentAndTheConsentGoesTo
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Account"), QStringLiteral("App"), QStringLiteral("Diktieren"),
                                    QStringLiteral("Datenschutz"), QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     ASSERT_TRUE(runUntil([&] { return showsText(page, QStringLiteral("Erika Muster")) && userLoaded(); }));
-    EXPECT_TRUE(showsText(page, email));
+    // The address is longer than a 450-wide window leaves it: shown whole or cut with an ellipsis.
+    bool addressShown = false;
+    for (ElidedLabel* label : findAll<ElidedLabel>(findOne<AccountTile>(page), true)) {
+        addressShown |= label->fullText() == email &&
+                        (label->text() == email || label->text().endsWith(QChar(0x2026)));
+    }
+    EXPECT_TRUE(addressShown);
     const QString consent = QStringLiteral("Automatische Nutzung für Qualitätsverbesserung");
     ASSERT_TRUE(runUntil([&] { return tileTitled(page, consent) != nullptr; }));
     EXPECT_FALSE(static_cast<orvel::SwitchTile*>(tileTitled(page, consent))->value()) << "a new account has not consented";

@@ -55,6 +55,8 @@ public:
     QCoro::Task<QVariant> push(QWidget* page) override {
         pages.append(page);
         page->setParent(window_);
+        // As the program's navigator: the page covers the screen below it.
+        page->setAutoFillBackground(true);
         page->setGeometry(window_->rect());
         page->show();
         page->raise();

@@ -1,18 +1,25 @@
 // The settings screen against the real settings bloc and the platform's preferences store.
 #include "screen_fixture.h"
 
+#include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/pages/account/account_tile.h"
 #include "talvo_app/pages/settings/change_hotkeys_modal.h"
+#include "talvo_app/pages/settings/info_page.h"
 #include "talvo_app/pages/settings/settings_page.h"
 #include "talvo_app/pages/settings/supported_devices_tile.h"
 #include "talvo_app/utils/logical_keys.h"
+#include "talvo_app/widgets/frame/authenticated_desktop_header.h"
 #include "talvo_app/widgets/licenses/licenses_page.h"
+#include "talvo_app/widgets/login/welcome_talvo.h"
 
 #include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/buttons/tappable_chip.h"
 #include "orvel_components/base/tappable.h"
+#include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/bloc/bloc_provider.h"
 #include "orvel_utils/store/key_value_store/preferences_key_value_store.h"
 #include "talvo_frame/desktop_container.h"
+#include "talvo_server/user_bloc.h"
 
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -133,7 +140,7 @@ TEST_F(SettingsPageTest, SignedOutShowsAppFurtherAndUpdatesAndBothWaysOutLeadToT
     EXPECT_EQ(sectionTitles(page), (QStringList{QStringLiteral("App"), QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     EXPECT_EQ(page->container()->page()->header()->titleLabel()->text(), QStringLiteral("Einstellungen"));
     for (const QString& title : {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"), QStringLiteral("Immer im Vordergrund"),
-                                 QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Nutzungsbedingungen"),
+                                 QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
                                  QStringLiteral("Datenschutzerklärung"), QStringLiteral("Impressum"), QStringLiteral("Lizenzen"),
                                  QStringLiteral("Erweiterte Einstellungen"), QStringLiteral("Über uns"),
                                  QStringLiteral("Nach Updates suchen")}) {
@@ -373,6 +380,104 @@ TEST_F(SettingsPageTest, InformationTilesOpenTheirPages) {
     EXPECT_TRUE(licenses->isVisible());
     click(findOne<orvel::PageHeader>(licenses)->backButton());
     EXPECT_FALSE(licenses->isVisible());
+}
+
+TEST_F(SettingsPageTest, InfoOpensTheWelcomeTextInBothFormsOfTheSettings) {
+    app->resize(1200, 700);
+    const struct {
+        bool signedIn;
+        orvel::Brightness brightness;
+        QString screenshot;
+    } cases[] = {
+        {false, orvel::Brightness::light, QStringLiteral("settings-info-light")},
+        {true, orvel::Brightness::dark, QStringLiteral("settings-info-dark")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.screenshot.toStdString());
+        app->setBrightness(entry.brightness);
+        SettingsPage* page = entry.signedIn ? dictationPage() : signedOutPage();
+        ASSERT_NE(tileTitled(page, QStringLiteral("Info")), nullptr);
+        EXPECT_EQ(page->sections().at(entry.signedIn ? 2 : 1)->title(), QStringLiteral("Weiteres"));
+        click(tileTitled(page, QStringLiteral("Info")));
+        auto info = dynamic_cast<InfoPage*>(navigator->pages.last().data());
+        ASSERT_NE(info, nullptr);
+        drainEvents();
+        EXPECT_EQ(info->page()->header()->titleLabel()->text(), QStringLiteral("Info"));
+        EXPECT_TRUE(showsText(info, QStringLiteral("Willkommen bei Talvo")));
+        for (const QString& paragraph : WelcomeTalvoText::paragraphs()) {
+            EXPECT_TRUE(showsText(info, paragraph)) << paragraph.left(40).toStdString();
+        }
+        auto welcome = findOne<WelcomeTalvoText>(info);
+        ASSERT_NE(welcome, nullptr);
+        EXPECT_LE(welcome->width(), 800) << "the text column keeps to the content width on a wide window";
+        // A header without actions: the brand button leads nowhere and there is no settings button.
+        auto header = findOne<DesktopHeader>(info);
+        ASSERT_NE(header, nullptr);
+        EXPECT_TRUE(header->brandButton()->tooltipText().isEmpty());
+        for (auto button : findAll<HeaderTappable>(header, true)) {
+            EXPECT_NE(button->tooltipText(), QStringLiteral("Einstellungen"));
+        }
+        screenshot(app.get(), entry.screenshot);
+        click(info->page()->header()->backButton());
+        EXPECT_FALSE(info->isVisible()) << "the back button closes the page";
+        EXPECT_TRUE(page->isVisible()) << "and the settings are there again";
+        delete page;
+    }
+}
+
+// The account tile at the top of the signed-in settings shows the name and address whole whenever the
+// window leaves room for them, and cuts them with an ellipsis at exactly the width it has otherwise.
+TEST(AccountTileNames, AreCutOnlyAtTheWidthTheTileHas) {
+    orvel::setUncaughtErrorHandler([](std::exception_ptr) {});
+    auto settings = AppSettingsBloc::create(std::make_shared<orvel::PreferencesKeyValueStore>(
+        QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128)));
+    auto navigation = NavigationBloc::create(settings);
+    auto users = UserBloc::create(unreachableBackend());
+    const QString longName = QStringLiteral("Maximiliane Alexandra von Hohenzollern-Sigmaringen");
+    const struct {
+        QString name;
+        int windowWidth;
+    } cases[] = {{QStringLiteral("Ada Lovelace"), 450}, {longName, 450}, {QStringLiteral("Ada"), 320}, {longName, 320}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name.toStdString() + " at " + std::to_string(entry.windowWidth));
+        orvel::AuthUser user;
+        user.id = QStringLiteral("u1");
+        user.name = entry.name;
+        user.email = QStringLiteral("ada@example.org");
+        users->user().add(user);
+        drainEvents();
+        auto holder = new QWidget;
+        orvel::App app(orvel::Brightness::light, QLocale(QLocale::German),
+                       orvel::MultiBlocProvider::build({orvel::BlocDefiner(navigation), orvel::BlocDefiner(users)}, holder));
+        auto column = new QVBoxLayout(holder);
+        column->addWidget(new AccountTile(holder));
+        column->addStretch(1);
+        app.resize(entry.windowWidth, 300);
+        app.show();
+        drainEvents();
+        QList<ElidedLabel*> labels = findAll<ElidedLabel>(holder, true);
+        ASSERT_EQ(labels.size(), 2);
+        ElidedLabel* name = labels.first()->fullText() == entry.name ? labels.first() : labels.last();
+        ASSERT_EQ(name->fullText(), entry.name);
+        const QFontMetrics metrics = name->fontMetrics();
+        if (metrics.horizontalAdvance(entry.name) <= name->width()) {
+            EXPECT_EQ(name->text(), entry.name);
+        } else {
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+            EXPECT_GT(metrics.horizontalAdvance(name->text()), name->width() - metrics.horizontalAdvance(QLatin1Char('W')))
+                << "cut shorter than the tile allows: " << name->text().toStdString();
+        }
+        if (entry.name == longName) {
+            EXPECT_NE(name->text(), entry.name);
+        } else {
+            EXPECT_EQ(name->text(), entry.name) << "a short name is shown whole";
+        }
+        EXPECT_LE(findOne<orvel::Tile>(holder)->width(), entry.windowWidth) << "the tile keeps to the window";
+        if (entry.windowWidth == 450 && entry.name == longName) {
+            screenshot(&app, QStringLiteral("account-tile-long-name"));
+        }
+    }
+    orvel::setUncaughtErrorHandler(nullptr);
 }
 
 TEST(Licenses, EveryLinkedLibraryAndTheIconFontCarryTheirTexts) {

@@ -5,6 +5,7 @@
 
 #include "orvel_components/base/other/progress_indicator.h"
 #include "orvel_components/base/utils/layout.h"
+#include "orvel_components/base/utils/transparent_surface.h"
 #include "orvel_utils/bloc/bloc_provider.h"
 
 #include <QVBoxLayout>
@@ -12,11 +13,11 @@
 namespace talvo {
 namespace {
 
-// A transparent surface for the page builder: the window background shows through.
+// A transparent surface for the page builder: the window background shows through, and page changes
+// cross-fade.
 QWidget* surface(QWidget* context, const PageBuilder& pages) {
-    auto holder = new QWidget(context);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
-    orvel::flushColumn(holder)->addWidget(pages(holder));
+    auto holder = new orvel::TransparentSurface(context);
+    holder->setContent(pages(holder));
     return holder;
 }
 

@@ -21,10 +21,16 @@ public:
         layout->setSpacing(0);
     }
     QWidget* content() const { return content_; }
+    // Runs with the outgoing content just before it is replaced, while it is still shown and laid out
+    // (a page transition takes its picture there).
+    void setBeforeReplace(std::function<void(QWidget* outgoing)> hook) { beforeReplace_ = std::move(hook); }
 
 protected:
     // `build` receives this widget as the parent (the screen context) and returns the new content.
     void replaceContent(QWidget* next) {
+        if (content_ && beforeReplace_) {
+            beforeReplace_(content_);
+        }
         if (content_) {
             layout()->removeWidget(content_);
             content_->hide();
@@ -39,6 +45,7 @@ protected:
 
 private:
     QPointer<QWidget> content_;
+    std::function<void(QWidget*)> beforeReplace_;
 };
 
 // Shows what the builder returns for the subject's current value, and rebuilds with every delivery.

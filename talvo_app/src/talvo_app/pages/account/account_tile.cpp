@@ -1,6 +1,7 @@
 #include "talvo_app/pages/account/account_tile.h"
 
 #include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/widgets/frame/authenticated_desktop_header.h"
 
 #include "orvel_components/base/tiles/tile.h"
 #include "orvel_components/icons/material_icons.h"
@@ -30,16 +31,14 @@ protected:
     }
 };
 
-QLabel* label(const QString& text, int pointSize, bool bold) {
-    auto l = new QLabel(text);
+// Cut with an ellipsis at the width the tile gives it; a long name or address never widens the column.
+ElidedLabel* label(const QString& text, int pointSize, bool bold) {
+    auto l = new ElidedLabel;
     QFont font = l->font();
     font.setPointSize(pointSize);
     font.setBold(bold);
     l->setFont(font);
-    l->setTextFormat(Qt::PlainText);
-    // A long name or address must not widen the settings column.
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    l->setMinimumWidth(0);
+    l->setFullText(text);
     return l;
 }
 
@@ -64,9 +63,18 @@ AccountTile::AccountTile(QWidget* parent)
                   column->addWidget(label(QStringLiteral("Loading user..."), 13, false));
               }
               auto tile = new orvel::Tile(std::move(options));
-              // The names take the place of the tile's own title column.
+              // The names go into the tile's own title column, which takes all the free width of the row
+              // (a second column beside it would halve the width the names may use).
               auto row = static_cast<QBoxLayout*>(tile->layout());
-              row->insertWidget(1, names, 1);
+              for (int i = 0; i < row->count() && !names->parentWidget(); ++i) {
+                  if (auto column = qobject_cast<QBoxLayout*>(row->itemAt(i)->layout());
+                      column && column->indexOf(tile->titleLabel()) >= 0) {
+                      column->addWidget(names);
+                  }
+              }
+              if (!names->parentWidget()) {
+                  row->insertWidget(1, names, 1);
+              }
               tile->titleLabel()->hide();
               tile->setAccessibleName(user ? user->name : QStringLiteral("Loading user..."));
               return tile;

@@ -1,6 +1,7 @@
 #include "talvo_app/pages/settings/information_tiles.h"
 
 #include "talvo_app/pages/settings/app_tiles.h"
+#include "talvo_app/pages/settings/info_page.h"
 #include "talvo_app/widgets/licenses/licenses_page.h"
 
 #include "orvel_components/base/tiles/tile.h"
@@ -53,6 +54,7 @@ AdvancedSettingsPage::AdvancedSettingsPage(QWidget* parent) : QWidget(parent) {
 
 QList<QWidget*> furtherInformationTiles(QWidget* context) {
     return {
+        arrowTile(QStringLiteral("Info"), [context] { open(context, new InfoPage(context)); }),
         markdownTile(context, QStringLiteral("Nutzungsbedingungen"), QStringLiteral("assets/tos.md")),
         markdownTile(context, QStringLiteral("Datenschutzerklärung"), QStringLiteral("assets/privacy_policy.md")),
         markdownTile(context, QStringLiteral("Impressum"), QStringLiteral("assets/imprint.md")),

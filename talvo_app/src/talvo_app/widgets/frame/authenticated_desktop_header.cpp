@@ -31,6 +31,14 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
     elide();
 }
 
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        elide();
+    }
+}
+
 void ElidedLabel::elide() { setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, width())); }
 
 namespace {

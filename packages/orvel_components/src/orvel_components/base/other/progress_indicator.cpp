@@ -13,7 +13,16 @@ ProgressIndicator::ProgressIndicator(int size, QWidget* parent) : QWidget(parent
         angle_ = (angle_ + 8) % 360;
         update();
     });
+}
+
+void ProgressIndicator::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     timer_.start();
+}
+
+void ProgressIndicator::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    timer_.stop();
 }
 
 void ProgressIndicator::paintEvent(QPaintEvent*) {
