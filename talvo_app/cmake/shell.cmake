@@ -89,7 +89,7 @@ if(TALVO_BUILD_TESTS)
     # Account page, feedback, sign-out and signing in again (against a local server of its own).
     add_talvo_test(NAME talvo_app_e2e_account_tests
       SOURCES tests/e2e/account_e2e_test.cpp
-      LIBS talvo_e2e
+      LIBS talvo_e2e talvo_audio_testing
       LABELS e2e
       TIMEOUT 600)
     add_dependencies(talvo_app_e2e_account_tests talvo_app talvo-local-server)

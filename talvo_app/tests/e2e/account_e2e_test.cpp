@@ -1,5 +1,7 @@
+#include "audio_test_support.h"
 #include "e2e_account.h"
 #include "e2e_app.h"
+#include "e2e_desktop.h"
 #include "e2e_local_server.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +27,8 @@ protected:
 
 } // namespace
 
-// Flow 5 (first part): feedback that reaches the server, and the account page naming who is signed in.
-TEST_F(AccountE2e, FeedbackReachesTheServerAndTheAccountPageNamesTheUser) {
+// Flow 5: feedback that reaches the server, the account page naming who is signed in, signing out and in again.
+TEST_F(AccountE2e, FeedbackAccountSignOutAndSignInAgainWithAnEmptyHistory) {
     // A server of this test's own, to look at the feedback it stored.
     talvo::e2e::E2eLocalServer server;
     ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -39,6 +41,12 @@ TEST_F(AccountE2e, FeedbackReachesTheServerAndTheAccountPageNamesTheUser) {
     ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, account, QStringLiteral("1"))) << app.output().toStdString();
 
     EXPECT_TRUE(app.waitFor(QStringLiteral("Keine Aufnahmen gefunden."), kLabel));
+    // One take, so that the history the next sign-in starts with has something to lose.
+    const bool dictated = talvo::testing::haveTestAudioServer() &&
+                          talvo::e2e::dictateWithRecordButton(app, QStringLiteral("open the door"));
+    if (dictated) {
+        EXPECT_TRUE(app.waitUntilGone(QStringLiteral("Keine Aufnahmen gefunden."), kLabel));
+    }
 
     // Feedback: category, rating and text; the success message; the server has it.
     ASSERT_TRUE(app.click(QStringLiteral("Feedback"), kTappable));
@@ -46,7 +54,7 @@ TEST_F(AccountE2e, FeedbackReachesTheServerAndTheAccountPageNamesTheUser) {
     ASSERT_TRUE(app.click(QStringLiteral("Fehler melden"), kTappable));
     ASSERT_TRUE(app.click(QStringLiteral("3 Sterne"), kTappable));
     ASSERT_TRUE(app.click(QStringLiteral("Beschreiben Sie Ihr Feedback hier..."), QStringLiteral("editor")));
-    const QString text = QStringLiteral("Der Knopf reagiert spät");
+    const QString text = QStringLiteral("Der Knopf reagiert zu langsam");
     ASSERT_TRUE(app.typeText(text));
     app.screenshot(QStringLiteral("4-feedback-filled"));
     ASSERT_TRUE(app.reveal(QStringLiteral("Feedback senden"), kButton));
@@ -66,4 +74,16 @@ TEST_F(AccountE2e, FeedbackReachesTheServerAndTheAccountPageNamesTheUser) {
     EXPECT_TRUE(app.waitFor(account.name, kLabel));
     EXPECT_TRUE(app.waitFor(QStringLiteral("Gültig bis"), kLabel));
     app.screenshot(QStringLiteral("6-account"));
+
+    // Signing out returns to the login shell; signing in again starts with an empty history. The
+    // feedback toast sits over the bottom of the window until it closes itself.
+    ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Feedback erfolgreich gesendet. Danke!"), kLabel));
+    ASSERT_TRUE(app.reveal(QStringLiteral("Abmelden"), kButton));
+    ASSERT_TRUE(app.click(QStringLiteral("Abmelden"), kButton));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Mit Email anmelden"), kButton)) << app.output().toStdString();
+    app.screenshot(QStringLiteral("7-signed-out"));
+    ASSERT_TRUE(talvo::e2e::signInThroughScreens(app, account, QStringLiteral("8"))) << app.output().toStdString();
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Keine Aufnahmen gefunden."), kLabel));
+    app.screenshot(QStringLiteral("9-signed-in-again"));
+    EXPECT_TRUE(dictated) << "no take was made before signing out: the empty history proves less";
 }

@@ -1,4 +1,5 @@
 #include "e2e_desktop.h"
+#include "e2e_app.h"
 
 #include "audio_test_support.h"
 #include "orvel_testing/event_loop.h"
@@ -150,6 +151,14 @@ QString clipboardText() {
         return QString();
     }
     return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+bool dictateWithRecordButton(E2eApp& app, const QString& phrase) {
+    const QString start = QStringLiteral("Aufnahme starten"), stop = QStringLiteral("Aufnahme stoppen");
+    const QString tappable = QStringLiteral("tappable");
+    return app.waitFor(start, tappable) && app.click(start, tappable) && app.waitFor(stop, tappable, seconds(10)) &&
+           speakIntoMicrophone(testing::spokenPcm(phrase)) && app.click(stop, tappable) &&
+           app.waitFor(start, tappable, seconds(10));
 }
 
 } // namespace talvo::e2e

@@ -47,4 +47,8 @@ bool speakIntoMicrophone(const QByteArray& pcm);
 // The text of the X clipboard, as another program would paste it.
 QString clipboardText();
 
+class E2eApp;
+// One take with the program's on-screen record button: start, speak `phrase` (synthesised), stop.
+bool dictateWithRecordButton(E2eApp& app, const QString& phrase);
+
 } // namespace talvo::e2e

@@ -30,16 +30,6 @@ protected:
         E2eApp::forgetStoredSession();
     }
 
-    // One take with the on-screen record button: start, speak, stop.
-    static bool dictateWithRecordButton(E2eApp& app, const QString& phrase) {
-        return app.waitFor(QStringLiteral("Aufnahme starten"), kTappable) &&
-               app.click(QStringLiteral("Aufnahme starten"), kTappable) &&
-               app.waitFor(QStringLiteral("Aufnahme stoppen"), kTappable, seconds(10)) &&
-               talvo::e2e::speakIntoMicrophone(talvo::testing::spokenPcm(phrase)) &&
-               app.click(QStringLiteral("Aufnahme stoppen"), kTappable) &&
-               app.waitFor(QStringLiteral("Aufnahme starten"), kTappable, seconds(10));
-    }
-
     // The pop-up actions of a history row show while the pointer rests on it, overlapping the row's
     // bottom edge; another row's pair may still be there for a moment.
     static bool clickRowAction(E2eApp& app, const QString& row, const QString& action) {
@@ -82,8 +72,8 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
                                                  QStringLiteral("1")))
         << app.output().toStdString();
 
-    ASSERT_TRUE(dictateWithRecordButton(app, first)) << app.output().toStdString();
-    ASSERT_TRUE(dictateWithRecordButton(app, second)) << app.output().toStdString();
+    ASSERT_TRUE(talvo::e2e::dictateWithRecordButton(app, first)) << app.output().toStdString();
+    ASSERT_TRUE(talvo::e2e::dictateWithRecordButton(app, second)) << app.output().toStdString();
     app.screenshot(QStringLiteral("2-two-takes"));
 
     ASSERT_TRUE(app.click(QStringLiteral("Historie"), kTappable));
