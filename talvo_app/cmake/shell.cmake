@@ -49,8 +49,8 @@ if(TALVO_BUILD_TESTS)
   add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp tests/e2e/e2e_desktop.cpp
     tests/e2e/e2e_local_server.cpp)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
-  target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools
-    PRIVATE talvo_audio_testing X11::X11 X11::Xtst talvo_policy)
+  target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools talvo_audio_testing
+    PRIVATE X11::X11 X11::Xtst talvo_policy)
   set(talvo_e2e_local_server "")
   if(TALVO_BUILD_LOCAL_SERVER)
     set(talvo_e2e_local_server "$<TARGET_FILE:talvo-local-server>")

@@ -1,6 +1,7 @@
 #include "audio_test_support.h"
 #include "e2e_account.h"
 #include "e2e_app.h"
+#include "e2e_test.h"
 #include "e2e_desktop.h"
 #include "e2e_local_server.h"
 
@@ -14,16 +15,7 @@ const QString kButton = QStringLiteral("button");
 const QString kTappable = QStringLiteral("tappable");
 const QString kLabel = QStringLiteral("label");
 
-class AccountE2e : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (auto reason = E2eApp::skipReason()) {
-            GTEST_SKIP() << reason->toStdString();
-        }
-        E2eApp::forgetStoredSession();
-    }
-    void TearDown() override { E2eApp::forgetStoredSession(); }
-};
+class AccountE2e : public talvo::e2e::E2eTest<> {};
 
 } // namespace
 

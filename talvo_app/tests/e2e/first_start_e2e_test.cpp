@@ -1,5 +1,6 @@
 #include "e2e_account.h"
 #include "e2e_app.h"
+#include "e2e_test.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,7 @@ using talvo::e2e::E2eApp;
 
 namespace {
 
-class FirstStartE2e : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (auto reason = E2eApp::skipReason()) {
-            GTEST_SKIP() << reason->toStdString();
-        }
-        E2eApp::forgetStoredSession();
-    }
-};
+class FirstStartE2e : public talvo::e2e::E2eTest<> {};
 
 } // namespace
 

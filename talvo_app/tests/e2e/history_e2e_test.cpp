@@ -1,6 +1,7 @@
 #include "audio_test_support.h"
 #include "e2e_account.h"
 #include "e2e_app.h"
+#include "e2e_test.h"
 #include "e2e_desktop.h"
 #include "orvel_testing/event_loop.h"
 
@@ -18,17 +19,8 @@ const QString kTappable = QStringLiteral("tappable");
 const QString kRow = QStringLiteral("row");
 const QString kLabel = QStringLiteral("label");
 
-class HistoryE2e : public ::testing::Test {
+class HistoryE2e : public talvo::e2e::E2eTest<::testing::Test, talvo::e2e::Microphone::needed> {
 protected:
-    void SetUp() override {
-        if (auto reason = E2eApp::skipReason()) {
-            GTEST_SKIP() << reason->toStdString();
-        }
-        if (!talvo::testing::haveTestAudioServer()) {
-            GTEST_SKIP() << "needs the PulseAudio pipe microphone of scripts/test";
-        }
-        E2eApp::forgetStoredSession();
-    }
 
     // The pop-up actions of a history row show while the pointer rests on it, overlapping the row's
     // bottom edge; another row's pair may still be there for a moment.

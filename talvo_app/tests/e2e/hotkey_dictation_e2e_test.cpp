@@ -1,6 +1,7 @@
 #include "audio_test_support.h"
 #include "e2e_account.h"
 #include "e2e_app.h"
+#include "e2e_test.h"
 #include "e2e_desktop.h"
 
 #include <QJsonArray>
@@ -24,18 +25,7 @@ struct HotkeyCase {
     const char* homeForm;
 };
 
-class HotkeyDictationE2e : public ::testing::TestWithParam<HotkeyCase> {
-protected:
-    void SetUp() override {
-        if (auto reason = E2eApp::skipReason()) {
-            GTEST_SKIP() << reason->toStdString();
-        }
-        if (!talvo::testing::haveTestAudioServer()) {
-            GTEST_SKIP() << "needs the PulseAudio pipe microphone of scripts/test";
-        }
-        E2eApp::forgetStoredSession();
-    }
-};
+class HotkeyDictationE2e : public talvo::e2e::E2eTest<::testing::TestWithParam<HotkeyCase>, talvo::e2e::Microphone::needed> {};
 
 // Held in the window of another program, the hotkey records what is said while it is down; on release
 // the transcript is typed or pasted into that program's text field, and the take joins the history.

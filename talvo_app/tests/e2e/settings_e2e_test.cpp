@@ -1,5 +1,6 @@
 #include "e2e_account.h"
 #include "e2e_app.h"
+#include "e2e_test.h"
 
 #include <QSet>
 
@@ -31,16 +32,7 @@ const QStringList kSwitches{QStringLiteral("Immer im Vordergrund"), QStringLiter
 // Left Control and K, as `xdotool key ctrl+k` presses them, in the hotkey tile's words.
 const QString kCapturedHotkey = QStringLiteral("Ctrl (Links) + K");
 
-class SettingsE2e : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (auto reason = E2eApp::skipReason()) {
-            GTEST_SKIP() << reason->toStdString();
-        }
-        E2eApp::forgetStoredSession();
-    }
-    void TearDown() override { E2eApp::forgetStoredSession(); }
-};
+class SettingsE2e : public talvo::e2e::E2eTest<> {};
 
 bool openSettings(E2eApp& app) {
     return app.waitFor(QStringLiteral("Einstellungen"), kTappable) && app.click(QStringLiteral("Einstellungen"), kTappable) &&

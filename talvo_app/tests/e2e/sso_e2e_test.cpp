@@ -1,5 +1,6 @@
 #include "e2e_account.h"
 #include "e2e_app.h"
+#include "e2e_test.h"
 #include "e2e_local_server.h"
 
 #include "orvel_testing/event_loop.h"
@@ -34,11 +35,12 @@ QString storedSessionToken() {
     return stored ? QJsonDocument::fromJson(stored->toUtf8()).object().value(QStringLiteral("token")).toString() : QString();
 }
 
-class SingleSignOnE2e : public ::testing::Test {
+class SingleSignOnE2e : public talvo::e2e::E2eTest<> {
 protected:
     void SetUp() override {
-        if (auto reason = E2eApp::skipReason()) {
-            GTEST_SKIP() << reason->toStdString();
+        E2eTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         for (const QString& tool : {QStringLiteral("chromium"), QStringLiteral("python3")}) {
             if (QStandardPaths::findExecutable(tool).isEmpty()) {
@@ -54,9 +56,7 @@ protected:
         if (somethingListensOn(quint16(preset.port()))) {
             GTEST_SKIP() << "something already listens on the preset's port " << preset.port();
         }
-        E2eApp::forgetStoredSession();
     }
-    void TearDown() override { E2eApp::forgetStoredSession(); }
 };
 
 } // namespace
