@@ -156,8 +156,6 @@ local_server_runs_from_tree() {
     return $status
 }
 
-# The application on the test display: a window appears, the plugin loads, a second start ends with 0
-# while the first keeps running.
 # The class part of WM_CLASS of each window the process shows.
 window_classes() {
     local window
@@ -172,6 +170,8 @@ has_window_class() {
     grep -qx "$2" <<<"$classes"
 }
 
+# The application on the test display: a window appears, the plugin loads, the window carries the desktop
+# entry's class, a second start ends with 0 while the first keeps running.
 app_runs_from_tree() {
     local root="$1" launcher="$root/usr/bin/talvo" dir="$TALVO_TMP/package-app" pid second=0 code wm_class classes
     mkdir -p "$dir"
