@@ -64,7 +64,7 @@ TEST(IOFileStore, FoldersItCreatesAndTheLibraryPathAreOwnerOnly) {
     ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("old")));
     ASSERT_TRUE(QFile::setPermissions(tmp.filePath(QStringLiteral("old")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                       QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    for (const QString folder : {QStringLiteral("recordings"), QStringLiteral("old")}) {
+    for (const QString& folder : {QStringLiteral("recordings"), QStringLiteral("old")}) {
         await(store->createFolderRecursively(folder));
         EXPECT_EQ(QFile::permissions(tmp.filePath(folder)) & othersMayAccess, QFileDevice::Permissions()) << folder.toStdString();
     }

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
+
 using namespace talvo;
 using orvel::testing::await;
 using orvel::testing::drainEvents;
@@ -27,13 +29,15 @@ struct Pending {
     bool done = false;
 };
 
+// A modal still open at the end of a test closes in the tear-down, after the test's own variables are
+// gone: what the helpers write to is shared with them.
 template <typename T>
-QCoro::Task<> collect(QCoro::Task<T> task, Pending<T>* into) {
+QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Pending<T>> into) {
     into->value = co_await std::move(task);
     into->done = true;
 }
 
-QCoro::Task<> collectVoid(QCoro::Task<> task, bool* done) {
+QCoro::Task<> collectVoid(QCoro::Task<> task, std::shared_ptr<bool> done) {
     co_await std::move(task);
     *done = true;
 }
@@ -81,22 +85,22 @@ protected:
 
 TEST_F(LoginModalsTest, PickingThePresetStoresItsKeyWithoutAnAddress) {
     auto host = show([](QWidget* context) { return new QWidget(context); });
-    Pending<std::optional<ServerConfigSettings>> result;
-    auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), &result);
+    auto result = std::make_shared<Pending<std::optional<ServerConfigSettings>>>();
+    auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), result);
     ASSERT_TRUE(runUntil([&] { return tile(ServerPresets::velmar().name) != nullptr; }));
     EXPECT_NE(tile(ChangeServerConfigModal::customTileTitle), nullptr);
     saveScreenshot(QStringLiteral("login-server-selection-light"));
     click(tile(ServerPresets::velmar().name));
-    ASSERT_TRUE(runUntil([&] { return result.done; }));
-    ASSERT_TRUE(result.value->has_value());
-    EXPECT_EQ(**result.value, (ServerConfigSettings{QStringLiteral("velmar-zrb"), std::nullopt}));
-    ASSERT_TRUE(runUntil([&] { return appCore->serverConfigBloc->settings().value() == **result.value; }));
+    ASSERT_TRUE(runUntil([&] { return result->done; }));
+    ASSERT_TRUE(result->value->has_value());
+    EXPECT_EQ(**result->value, (ServerConfigSettings{QStringLiteral("velmar-zrb"), std::nullopt}));
+    ASSERT_TRUE(runUntil([&] { return appCore->serverConfigBloc->settings().value() == **result->value; }));
 }
 
 TEST_F(LoginModalsTest, CustomServerKeepsTheSelectionOpenUntilAUsableAddressIsConfirmed) {
     auto host = show([](QWidget* context) { return new QWidget(context); });
-    Pending<std::optional<ServerConfigSettings>> result;
-    auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), &result);
+    auto result = std::make_shared<Pending<std::optional<ServerConfigSettings>>>();
+    auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), result);
     ASSERT_TRUE(runUntil([&] { return tile(ChangeServerConfigModal::customTileTitle) != nullptr; }));
 
     // An empty text closes the entry and leaves the selection open.
@@ -104,7 +108,7 @@ TEST_F(LoginModalsTest, CustomServerKeepsTheSelectionOpenUntilAUsableAddressIsCo
     ASSERT_TRUE(runUntil([&] { return overlays().size() == 2; }));
     confirmText(QString());
     ASSERT_TRUE(runUntil([&] { return overlays().size() == 1; }));
-    EXPECT_FALSE(result.done);
+    EXPECT_FALSE(result->done);
 
     // Something that is not an address is explained and not taken.
     click(tile(ChangeServerConfigModal::customTileTitle));
@@ -113,14 +117,14 @@ TEST_F(LoginModalsTest, CustomServerKeepsTheSelectionOpenUntilAUsableAddressIsCo
     EXPECT_EQ(overlays().size(), 2);
     EXPECT_TRUE(validationMessage().contains(QStringLiteral("keine gültige Adresse"))) << validationMessage().toStdString();
     saveScreenshot(QStringLiteral("login-custom-url-invalid-light"));
-    EXPECT_FALSE(result.done);
+    EXPECT_FALSE(result->done);
 
     const QString typed = QStringLiteral("https://talvo.example.org/api/");
     confirmText(typed);
-    ASSERT_TRUE(runUntil([&] { return result.done; }));
-    ASSERT_TRUE(result.value->has_value());
-    EXPECT_EQ(**result.value, (ServerConfigSettings{QStringLiteral("custom"), typed})) << "exactly as typed";
-    ASSERT_TRUE(runUntil([&] { return appCore->serverConfigBloc->settings().value() == **result.value; }));
+    ASSERT_TRUE(runUntil([&] { return result->done; }));
+    ASSERT_TRUE(result->value->has_value());
+    EXPECT_EQ(**result->value, (ServerConfigSettings{QStringLiteral("custom"), typed})) << "exactly as typed";
+    ASSERT_TRUE(runUntil([&] { return appCore->serverConfigBloc->settings().value() == **result->value; }));
     EXPECT_TRUE(runUntil([&] { return overlays().isEmpty(); }));
 }
 
@@ -138,8 +142,8 @@ TEST_F(LoginModalsTest, PasswordResetThatCannotBeSentSaysSoAndOffersToTryAgain) 
     useServer(QStringLiteral("http://127.0.0.1:9"));
     auto host = show([](QWidget* context) { return new QWidget(context); });
     auto modal = ForgotPasswordModal::create(QString(), serverCore->authBloc->loginController());
-    bool closed = false;
-    auto task = collectVoid(modal->open(host), &closed);
+    auto closed = std::make_shared<bool>(false);
+    auto task = collectVoid(modal->open(host), closed);
     ASSERT_TRUE(runUntil([&] { return topField() != nullptr && buttonLabelled(QStringLiteral("Senden")) != nullptr; }));
     EXPECT_EQ(topField()->text(), QString()) << "an empty e-mail opens an empty field";
     topField()->setText(QStringLiteral("ada@example.org"));
@@ -159,7 +163,7 @@ TEST_F(LoginModalsTest, PasswordResetThatCannotBeSentSaysSoAndOffersToTryAgain) 
     ASSERT_TRUE(runUntil([&] { return attempts == 1 && modal->state().value() == ForgotPasswordModalState::failed; },
                          std::chrono::seconds(20)));
     EXPECT_EQ(modal->email().value(), QStringLiteral("ada@example.org"));
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(*closed);
 }
 
 TEST_F(LoginModalsTest, PasswordResetAtTheServerEndsInFertigWhateverItAnswers) {
@@ -170,12 +174,12 @@ TEST_F(LoginModalsTest, PasswordResetAtTheServerEndsInFertigWhateverItAnswers) {
     useServer(server);
     auto host = show([](QWidget* context) { return new QWidget(context); });
     auto modal = ForgotPasswordModal::create(QStringLiteral("nobody-11a@example.org"), serverCore->authBloc->loginController());
-    bool closed = false;
-    auto task = collectVoid(modal->open(host), &closed);
+    auto closed = std::make_shared<bool>(false);
+    auto task = collectVoid(modal->open(host), closed);
     ASSERT_TRUE(runUntil([&] { return topField() != nullptr && buttonLabelled(QStringLiteral("Senden")) != nullptr; }));
     EXPECT_EQ(topField()->text(), QStringLiteral("nobody-11a@example.org"));
     click(buttonLabelled(QStringLiteral("Senden")));
     ASSERT_TRUE(runUntil([&] { return buttonLabelled(QStringLiteral("Fertig")) != nullptr; }, std::chrono::seconds(20)));
     click(buttonLabelled(QStringLiteral("Fertig")));
-    EXPECT_TRUE(runUntil([&] { return closed; }));
+    EXPECT_TRUE(runUntil([&] { return *closed; }));
 }
