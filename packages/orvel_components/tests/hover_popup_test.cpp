@@ -79,3 +79,37 @@ TEST(HoverPopup2Test, ClosingUnderThePointerLeavesNoStrayPopup) {
     EXPECT_TRUE(orvel::testing::runUntil([&] { return visiblePopups(window.get(), row) == 0; }))
         << visiblePopups(window.get(), row) << " pop-ups left";
 }
+
+// A row destroyed while hovered (the history rebuilt under the pointer) takes its pop-ups with it and
+// tells its owner nothing: the owner is the one being destroyed.
+TEST(HoverPopup2Test, DestroyedWhileHoveredClosesItsPopupsWithoutReporting) {
+    auto home = new QWidget;
+    QList<bool> reported;
+    auto row = new HoverPopup2(
+        new QWidget, [](const std::function<void()>&) -> QWidget* { return new PopupOverRow(nullptr); },
+        [](std::function<void()>) -> QWidget* { return new PopupOverRow(nullptr); },
+        [&reported](bool hovered) { reported << hovered; }, home);
+    row->setGeometry(20, 60, 200, 40);
+    auto window = orvel::testing::makeWindow(home, QSize(300, 200));
+    orvel::testing::drainEvents();
+
+    const QPointF inside(10, 10);
+    QEnterEvent enter(inside, inside, row->mapToGlobal(inside));
+    QCoreApplication::sendEvent(row, &enter);
+    ASSERT_EQ(visiblePopups(window.get(), row), 2);
+    // The pointer moves on to the lower pop-up: the row counts as hovered through it.
+    PopupOverRow* lower = nullptr;
+    for (auto popup : window->findChildren<PopupOverRow*>(Qt::FindDirectChildrenOnly)) {
+        if (popup->isVisible() && (!lower || popup->y() > lower->y())) {
+            lower = popup;
+        }
+    }
+    ASSERT_NE(lower, nullptr);
+    QCoreApplication::sendEvent(lower, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+
+    delete row;
+    EXPECT_EQ(reported, QList<bool>{true});
+    EXPECT_EQ(visiblePopups(window.get(), nullptr), 0);
+}

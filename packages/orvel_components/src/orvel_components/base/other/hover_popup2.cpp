@@ -22,7 +22,11 @@ HoverPopup2::HoverPopup2(QWidget* child, PopupBuilder first, PopupBuilder second
     });
 }
 
-HoverPopup2::~HoverPopup2() { hidePopups(); }
+// The pop-ups go with the row; whoever listened is being torn down with it and hears nothing more.
+HoverPopup2::~HoverPopup2() {
+    onHoverChanged_ = nullptr;
+    hidePopups();
+}
 
 void HoverPopup2::showPopups() {
     QWidget* top = window();
