@@ -122,5 +122,25 @@ TEST_F(UsbHidChannelTest, AnErrorReplyToListenGoesToTheUncaughtErrorHandler) {
     EXPECT_TRUE(uncaught.front().contains(QStringLiteral("Missing args"))) << uncaught.front().toStdString();
 }
 
+// What the host's messenger answers when no plugin library is loaded: nobody serves any channel.
+class UnservedMessenger : public plugin_runtime::BinaryMessenger {
+public:
+    void send(const std::string& channel, std::vector<std::uint8_t>, plugin_runtime::BinaryReply reply) override {
+        sent.push_back(channel);
+        if (reply) reply({});
+    }
+    void setMessageHandler(const std::string&, plugin_runtime::BinaryMessageHandler) override {}
+    std::vector<std::string> sent;
+};
+
+TEST_F(UsbHidChannelTest, AStreamNobodyServesStaysSilentWithoutAnUncaughtError) {
+    UnservedMessenger messenger;
+    auto subscription = listenToEventChannel(messenger, kUsbHidConnectionChannel, {}, [](const auto&) {}, {});
+    subscription.cancel();
+    orvel::testing::drainEvents();
+    EXPECT_EQ(messenger.sent.size(), 2u) << "listen and cancel were both answered";
+    EXPECT_TRUE(uncaught.isEmpty()) << uncaught.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 } // namespace talvo::testing

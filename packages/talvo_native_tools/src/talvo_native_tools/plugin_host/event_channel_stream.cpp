@@ -5,6 +5,7 @@
 #include "talvo_native_tools/plugin_host/platform_exception.h"
 
 #include "orvel_utils/async/fire_and_forget.h"
+#include "orvel_utils/utils/log.h"
 #include "plugin_runtime/codec.h"
 
 #include <memory>
@@ -12,9 +13,15 @@
 namespace talvo {
 namespace {
 
+// A channel that nobody serves is a plugin that did not load: the user was told so at start, and the
+// stream stays silent. Every other failure is the uncaught kind.
 QCoro::Task<> callStreamMethod(plugin_runtime::BinaryMessenger* messenger, std::string channel, std::string method,
                                plugin_runtime::EncodableValue arguments) {
-    co_await invokeChannelMethod(*messenger, std::move(channel), std::move(method), std::move(arguments));
+    try {
+        co_await invokeChannelMethod(*messenger, std::move(channel), std::move(method), std::move(arguments));
+    } catch (const MissingPluginException& error) {
+        orvel::logLine(error.message());
+    }
 }
 
 } // namespace
