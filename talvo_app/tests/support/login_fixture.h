@@ -9,7 +9,9 @@
 #include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/themes/app.h"
+#include "orvel_testing/event_loop.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -93,6 +95,10 @@ protected:
     }
     static void click(QWidget* widget) {
         ASSERT_NE(widget, nullptr);
+        // A control of a modal that has just opened can be visible before its panel has been laid out:
+        // a click into its empty rectangle would miss it.
+        const QPointer<QWidget> target(widget);
+        ASSERT_TRUE(orvel::testing::runUntil([&] { return target && !target->rect().isEmpty(); }));
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
     LoginState loginState() const { return loginCore->loginNavigationBloc->state().value(); }
