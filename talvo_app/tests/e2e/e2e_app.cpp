@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -137,7 +138,15 @@ bool E2eApp::start() {
     process_.setWorkingDirectory(home_.path());
     // A restart must not find the controls of the previous run.
     QFile::remove(probe_);
-    process_.start(QStringLiteral(TALVO_APP_PATH), {});
+    QString program = QStringLiteral(TALVO_APP_PATH);
+    if (withoutPlugin_) {
+        const QString alone = home_.filePath(QStringLiteral("program-alone/talvo_app"));
+        if (!QFileInfo::exists(alone) && !(QDir().mkpath(QFileInfo(alone).path()) && QFile::copy(program, alone))) {
+            return false;
+        }
+        program = alone;
+    }
+    process_.start(program, {});
     return process_.waitForStarted(10000);
 }
 

@@ -47,6 +47,9 @@ public:
     // Before start: the desktop's default web browser in this HOME is `command` followed by the URL.
     void useBrowser(const QStringList& command);
     void storeSettings(const QJsonObject& appSettings);
+    // Before start: runs a copy of the program from a folder of its own, without the native plugin
+    // library that lies beside the built one.
+    void withoutPlugin() { withoutPlugin_ = true; }
     // A whole settings record as a first start has it, but opaque: a translucent window shows black on
     // a display without a compositor, which makes screenshots unreadable.
     static QJsonObject firstStartSettings();
@@ -106,6 +109,7 @@ private:
     QTemporaryDir home_;
     QString probe_;
     QString browser_;
+    bool withoutPlugin_ = false;
     QProcess process_;
     mutable QString output_;
 };

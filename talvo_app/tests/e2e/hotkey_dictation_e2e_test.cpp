@@ -81,6 +81,38 @@ TEST_P(HotkeyDictationE2e, TranscriptLandsInTheFocusedProgramAndInTheHistory) {
     app.screenshot(QStringLiteral("5-history"));
 }
 
+class WithoutPluginE2e : public talvo::e2e::E2eTest<::testing::Test, talvo::e2e::Microphone::needed> {};
+
+// With the native plugin library missing the program still starts and says what is unavailable; the
+// on-screen button records, the transcript reaches the clipboard and the history, and nothing of the
+// missing plugin counts as an uncaught error.
+TEST_F(WithoutPluginE2e, TheOnScreenButtonStillDictates) {
+    const QString phrase = QStringLiteral("call me tomorrow");
+    E2eApp app(QStringLiteral("without-plugin"));
+    app.withoutPlugin();
+    app.chooseServer(qEnvironmentVariable("TALVO_LOCAL_SERVER_URL"));
+    QJsonObject settings = E2eApp::firstStartSettings();
+    settings.insert(QStringLiteral("auto_paste_type"), QStringLiteral("clipboard"));
+    app.storeSettings(settings);
+    ASSERT_TRUE(app.start());
+    const QString notice = QStringLiteral("Diktiergeräte und globales Tastenkürzel nicht verfügbar");
+    EXPECT_TRUE(app.waitFor(notice, QStringLiteral("label"))) << app.output().toStdString();
+    app.screenshot(QStringLiteral("1-notice"));
+    // The notice lies over the terms' button until it closes by itself.
+    EXPECT_TRUE(app.waitUntilGone(notice, QStringLiteral("label"), seconds(15)));
+    ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, talvo::e2e::newAccount(QStringLiteral("Ida")),
+                                                 QStringLiteral("2")))
+        << app.output().toStdString();
+
+    ASSERT_TRUE(talvo::e2e::dictateWithRecordButton(app, phrase)) << app.output().toStdString();
+    EXPECT_TRUE(app.waitFor(phrase, QStringLiteral("row"), seconds(30))) << app.output().toStdString();
+    app.screenshot(QStringLiteral("3-dictated"));
+    EXPECT_EQ(talvo::e2e::clipboardText(), phrase);
+    const QString output = app.output();
+    EXPECT_TRUE(output.contains(QStringLiteral("Dictation devices and the global hotkey are unavailable")));
+    EXPECT_FALSE(output.contains(QStringLiteral("Uncaught error"))) << output.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(PasteModes, HotkeyDictationE2e,
                          ::testing::Values(HotkeyCase{"clipboard", "cursorViaClipboard", "expanded"},
                                            HotkeyCase{"legacy-small", "cursorLegacy", "small"}),
