@@ -46,17 +46,12 @@ if(TALVO_BUILD_TESTS)
   add_executable(talvo_e2e_text_target tests/e2e/text_target_window.cpp)
   target_link_libraries(talvo_e2e_text_target PRIVATE Qt6::Widgets talvo_policy)
   find_package(X11 REQUIRED COMPONENTS XTest)
-  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp tests/e2e/e2e_desktop.cpp
-    tests/e2e/e2e_local_server.cpp)
+  add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp tests/e2e/e2e_desktop.cpp)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
   target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools talvo_audio_testing
     PRIVATE X11::X11 X11::Xtst talvo_policy)
-  set(talvo_e2e_local_server "")
-  if(TALVO_BUILD_LOCAL_SERVER)
-    set(talvo_e2e_local_server "$<TARGET_FILE:talvo-local-server>")
-  endif()
   target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>"
-    TALVO_TEXT_TARGET_PATH="$<TARGET_FILE:talvo_e2e_text_target>" TALVO_LOCAL_SERVER_PATH="${talvo_e2e_local_server}")
+    TALVO_TEXT_TARGET_PATH="$<TARGET_FILE:talvo_e2e_text_target>")
   add_talvo_test(NAME talvo_app_e2e_tests
     SOURCES tests/e2e/first_start_e2e_test.cpp
     LIBS talvo_e2e
@@ -89,16 +84,18 @@ if(TALVO_BUILD_TESTS)
     # Account page, feedback, sign-out and signing in again (against a local server of its own).
     add_talvo_test(NAME talvo_app_e2e_account_tests
       SOURCES tests/e2e/account_e2e_test.cpp
-      LIBS talvo_e2e talvo_audio_testing
+      LIBS talvo_e2e talvo_audio_testing talvo_server_testing
       LABELS e2e
+      ENVIRONMENT "TALVO_LOCAL_SERVER_BIN=$<TARGET_FILE:talvo-local-server>"
       TIMEOUT 600)
     add_dependencies(talvo_app_e2e_account_tests talvo_app talvo-local-server)
     # Single sign-on in headless Chromium: its server listens on the built-in preset's port, which
     # nothing else in the suite may hold meanwhile.
     add_talvo_test(NAME talvo_app_e2e_sso_tests
       SOURCES tests/e2e/sso_e2e_test.cpp
-      LIBS talvo_e2e
+      LIBS talvo_e2e talvo_server_testing
       LABELS e2e
+      ENVIRONMENT "TALVO_LOCAL_SERVER_BIN=$<TARGET_FILE:talvo-local-server>"
       TIMEOUT 600)
     target_compile_definitions(talvo_app_e2e_sso_tests PRIVATE TALVO_DEFAULT_API_URL="${TALVO_DEFAULT_API_URL}"
       TALVO_E2E_SSO_BROWSER="${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/sso_browser.py")

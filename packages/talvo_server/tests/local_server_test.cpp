@@ -3,6 +3,7 @@
 #include "orvel_auth/login/email_form_bloc.h"
 #include "talvo_server/sign_in_with_sso.h"
 #include "talvo_server/user_bloc.h"
+#include "talvo_server_testing/local_server_process.h"
 #include "test_http.h"
 
 #include <QCoroNetworkReply>
@@ -209,51 +210,6 @@ TEST_F(LocalServerTest, SingleSignOnThroughTheSimulatedProvider) {
 
 #include "local_server_test.moc"
 
-namespace {
-// A local server of the test's own, so that the test may kill it.
-class OwnServer {
-public:
-    explicit OwnServer(const QString& dataDir) : dataDir_(dataDir) {}
-    ~OwnServer() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    bool start() {
-        const QString portFile = dataDir_ + QStringLiteral(".port");
-        QFile::remove(portFile);
-        process_.start(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"),
-                       {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--port-file"), portFile,
-                        QStringLiteral("--data-dir"), dataDir_, QStringLiteral("--workers"), QStringLiteral("1")});
-        if (!process_.waitForStarted(10000)) return false;
-        if (!orvel::testing::runUntil([&] { return QFileInfo(portFile).size() > 0; }, std::chrono::seconds(120))) return false;
-        QFile file(portFile);
-        file.open(QIODevice::ReadOnly);
-        url_ = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(file.readAll().trimmed());
-        return true;
-    }
-    // Bytes the server has read from its sockets and files so far.
-    qint64 bytesRead() const {
-        QFile io(QStringLiteral("/proc/%1/io").arg(process_.processId()));
-        if (!io.open(QIODevice::ReadOnly)) return -1;
-        for (const QByteArray& line : io.readAll().split('\n')) {
-            if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-        }
-        return -1;
-    }
-    void kill() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    const QString& url() const { return url_; }
-
-private:
-    QString dataDir_;
-    QProcess process_;
-    QString url_;
-};
-} // namespace
 
 // The server dies while a take is on its way: the upload fails with an error instead of hanging, the
 // take stays where it was, and once the server is back the next upload of the same session works.
@@ -266,8 +222,8 @@ TEST(ServerKilledMidUpload, TheUploadFailsTheTakeStaysAndTheNextUploadWorks) {
     auto store = std::make_shared<talvo::testing::MemoryStore>();
     std::optional<orvel::AuthSession> session;
     {
-        OwnServer first(data);
-        ASSERT_TRUE(first.start());
+        talvo::testing::LocalServerProcess first(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"), data);
+        ASSERT_TRUE(first.start()) << first.output().toStdString();
         auto auth = orvel::OrvelAuthBloc::create(QUrl(first.url() + QStringLiteral("/auth")), store);
         ASSERT_TRUE(orvel::testing::runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
         ASSERT_TRUE(await(auth->loginController()->signUpWithEmail(freshEmail(), QStringLiteral("Erika"), QStringLiteral("correct horse 9")))
@@ -300,8 +256,8 @@ TEST(ServerKilledMidUpload, TheUploadFailsTheTakeStaysAndTheNextUploadWorks) {
         EXPECT_TRUE(file.readAll() == take) << "the take on disk is untouched";
     }
 
-    OwnServer second(data);
-    ASSERT_TRUE(second.start());
+    talvo::testing::LocalServerProcess second(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"), data);
+    ASSERT_TRUE(second.start()) << second.output().toStdString();
     auto auth = orvel::OrvelAuthBloc::create(QUrl(second.url() + QStringLiteral("/auth")), store);
     ASSERT_TRUE(orvel::testing::runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
     ASSERT_TRUE(session);

@@ -8,6 +8,7 @@
 
 #include "orvel_testing/event_loop.h"
 #include "talvo_db/utils/db_utils.h"
+#include "talvo_server_testing/local_server_process.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,66 +24,6 @@ using orvel::testing::runUntil;
 using Status = talvo::DictationRecordingStatus;
 
 namespace {
-
-// A local server process of the test's own, so the test may kill it and bring it back on the same
-// address with the same accounts.
-class OwnLocalServer {
-public:
-    explicit OwnLocalServer(QString dataDir) : dataDir_(std::move(dataDir)) {}
-    ~OwnLocalServer() { kill(); }
-
-    bool start(quint16 port = 0) {
-        const QString portFile = dataDir_ + QStringLiteral(".port");
-        QFile::remove(portFile);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"),
-                       {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--port-file"),
-                        portFile, QStringLiteral("--data-dir"), dataDir_, QStringLiteral("--workers"), QStringLiteral("1")});
-        if (!process_.waitForStarted(10000)) return false;
-        if (!runUntil([&] { return QFileInfo(portFile).size() > 0 || process_.state() == QProcess::NotRunning; },
-                      seconds(120)) ||
-            process_.state() == QProcess::NotRunning) {
-            return false;
-        }
-        QFile file(portFile);
-        file.open(QIODevice::ReadOnly);
-        port_ = static_cast<quint16>(file.readAll().trimmed().toUInt());
-        return port_ != 0;
-    }
-    void kill() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    // Bytes the process has read so far (sockets and files).
-    qint64 bytesRead() const {
-        QFile io(QStringLiteral("/proc/%1/io").arg(process_.processId()));
-        if (!io.open(QIODevice::ReadOnly)) return -1;
-        for (const QByteArray& line : io.readAll().split('\n')) {
-            if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-        }
-        return -1;
-    }
-    // A client connection the server has accepted and not closed yet.
-    bool hasOpenConnection() const {
-        QFile table(QStringLiteral("/proc/net/tcp"));
-        if (!table.open(QIODevice::ReadOnly)) return false;
-        const QByteArray local = QByteArray(":") + QByteArray::number(port_, 16).toUpper().rightJustified(4, '0');
-        for (const QByteArray& line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields[1].endsWith(local) && fields[3] == "01") return true;
-        }
-        return false;
-    }
-    quint16 port() const { return port_; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
-
-private:
-    QString dataDir_;
-    QProcess process_;
-    quint16 port_ = 0;
-};
 
 // Files the kernel refuses to change, even for root (which ignores permission bits), for the life of the
 // object.
@@ -163,17 +104,17 @@ TEST_F(DictationFault, ServerKilledWhileATakeIsOnItsWayKeepsTheHistoryAndTheNext
         GTEST_SKIP() << "TALVO_LOCAL_SERVER_BIN is not set";
     }
     const QString data = dir.filePath(QStringLiteral("server-data"));
-    auto server = std::make_unique<OwnLocalServer>(data);
-    ASSERT_TRUE(server->start());
-    const quint16 port = server->port();
-    makeBloc(signedUpOn(server->url()));
+    LocalServerProcess server(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"), data);
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    const quint16 port = server.port();
+    makeBloc(signedUpOn(server.url()));
     dictate(shortPhrase());
     ASSERT_EQ(transcripts(), QStringList{shortPhrase().transcript});
     ASSERT_TRUE(toasts().empty());
 
     startTake();
     speak(longPhrase().pcm);
-    const qint64 before = server->bytesRead();
+    const qint64 before = server.bytesRead();
     clock.advance(seconds(5));
     auto stopping = bloc->stopRecording(true);
     ASSERT_TRUE(runUntil([&] { return status() == Status::converting; }));
@@ -181,10 +122,10 @@ TEST_F(DictationFault, ServerKilledWhileATakeIsOnItsWayKeepsTheHistoryAndTheNext
     ASSERT_GT(takeBytes, 0);
     // The upload has reached the server (it is reading or transcribing it) and no answer has come yet.
     ASSERT_TRUE(runUntil([&] {
-        return (server->hasOpenConnection() && server->bytesRead() >= before + takeBytes) || stopping.isReady();
+        return (server.hasOpenConnection() && server.bytesRead() >= before + takeBytes) || stopping.isReady();
     }, seconds(30)));
     ASSERT_FALSE(stopping.isReady()) << "the server answered before it could be killed";
-    server->kill();
+    server.kill();
     ASSERT_TRUE(runUntil([&] { return stopping.isReady(); }, seconds(30))) << "the take hangs on a dead server";
     orvel::testing::drainEvents();
 
@@ -200,8 +141,7 @@ TEST_F(DictationFault, ServerKilledWhileATakeIsOnItsWayKeepsTheHistoryAndTheNext
     EXPECT_FALSE(controller().startBlocked());
 
     // Back on the same address with the same accounts: the same bloc and session dictate again.
-    server = std::make_unique<OwnLocalServer>(data);
-    ASSERT_TRUE(server->start(port)) << "port " << port << " was taken in the meantime";
+    ASSERT_TRUE(server.start(port)) << "port " << port << " was taken in the meantime? " << server.output().toStdString();
     orvel::ToastRecorder::clear();
     dictate(shortPhrase());
     EXPECT_EQ(status(), Status::finished);

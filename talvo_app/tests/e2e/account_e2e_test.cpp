@@ -3,7 +3,7 @@
 #include "e2e_app.h"
 #include "e2e_test.h"
 #include "e2e_desktop.h"
-#include "e2e_local_server.h"
+#include "talvo_server_testing/local_server_process.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class AccountE2e : public talvo::e2e::E2eTest<> {};
 // Flow 5: feedback that reaches the server, the account page naming who is signed in, signing out and in again.
 TEST_F(AccountE2e, FeedbackAccountSignOutAndSignInAgainWithAnEmptyHistory) {
     // A server of this test's own, to look at the feedback it stored.
-    talvo::e2e::E2eLocalServer server;
+    talvo::testing::LocalServerProcess server(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"));
     ASSERT_TRUE(server.start()) << server.output().toStdString();
 
     E2eApp app(QStringLiteral("account"));

@@ -1,7 +1,7 @@
 #include "e2e_account.h"
 #include "e2e_app.h"
 #include "e2e_test.h"
-#include "e2e_local_server.h"
+#include "talvo_server_testing/local_server_process.h"
 
 #include "orvel_testing/event_loop.h"
 #include "orvel_utils/store/key_value_store/secure_key_value_store.h"
@@ -63,7 +63,7 @@ protected:
 
 // Flow 6: single sign-on through the preset's provider page in a headless browser, landing signed in.
 TEST_F(SingleSignOnE2e, SignsInThroughTheBrowserAndLandsSignedIn) {
-    talvo::e2e::E2eLocalServer server;
+    talvo::testing::LocalServerProcess server(qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN"));
     ASSERT_TRUE(server.start(quint16(QUrl(kPresetUrl).port()))) << server.output().toStdString();
 
     E2eApp app(QStringLiteral("sso"));
