@@ -12,6 +12,13 @@ using namespace orvel;
 
 namespace {
 
+// The pointer moving onto a widget, as Qt tells it.
+void pointerEnters(QWidget* widget) {
+    const QPointF inside(2, 2);
+    QEnterEvent enter(inside, inside, widget->mapToGlobal(inside));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
 // A pop-up that, when hidden while the pointer rests on it, does what Qt does when the widget under the
 // pointer disappears: the row below it is entered again at once, inside the hide.
 class PopupOverRow : public QWidget {
@@ -23,9 +30,7 @@ protected:
     void hideEvent(QHideEvent* event) override {
         if (row_ && pointerOnIt) {
             pointerOnIt = false;
-            const QPointF inside(2, 2);
-            QEnterEvent enter(inside, inside, row_->mapToGlobal(inside));
-            QCoreApplication::sendEvent(row_, &enter);
+            pointerEnters(row_);
         }
         QWidget::hideEvent(event);
     }
@@ -63,9 +68,7 @@ TEST(HoverPopup2Test, ClosingUnderThePointerLeavesNoStrayPopup) {
     auto window = orvel::testing::makeWindow(home, QSize(300, 200));
     orvel::testing::drainEvents();
 
-    const QPointF inside(10, 10);
-    QEnterEvent enter(inside, inside, row->mapToGlobal(inside));
-    QCoreApplication::sendEvent(row, &enter);
+    pointerEnters(row);
     ASSERT_EQ(visiblePopups(window.get(), row), 2);
 
     PopupOverRow::pointerOnIt = true;
@@ -93,9 +96,7 @@ TEST(HoverPopup2Test, DestroyedWhileHoveredClosesItsPopupsWithoutReporting) {
     auto window = orvel::testing::makeWindow(home, QSize(300, 200));
     orvel::testing::drainEvents();
 
-    const QPointF inside(10, 10);
-    QEnterEvent enter(inside, inside, row->mapToGlobal(inside));
-    QCoreApplication::sendEvent(row, &enter);
+    pointerEnters(row);
     ASSERT_EQ(visiblePopups(window.get(), row), 2);
     // The pointer moves on to the lower pop-up: the row counts as hovered through it.
     PopupOverRow* lower = nullptr;
@@ -105,7 +106,7 @@ TEST(HoverPopup2Test, DestroyedWhileHoveredClosesItsPopupsWithoutReporting) {
         }
     }
     ASSERT_NE(lower, nullptr);
-    QCoreApplication::sendEvent(lower, &enter);
+    pointerEnters(lower);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(row, &leave);
 
