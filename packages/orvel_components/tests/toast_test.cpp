@@ -117,6 +117,17 @@ TEST(ToastHost, SimpleToastStaysUntilClosed) {
     EXPECT_TRUE(f.host->toasts().isEmpty());
 }
 
+TEST(ToastHost, CloseControlIsNamedInTheLanguageOfItsWindow) {
+    for (const auto& [locale, name] : {std::pair{QLocale(QLocale::English), "Close"},
+                                       std::pair{QLocale(QLocale::German), "Schließen"}}) {
+        HostFixture f;
+        f.window->setLocale(locale);
+        ToastBuilder::showSimpleToast(QStringLiteral("Aufnahme fehlgeschlagen"));
+        ASSERT_EQ(f.host->toasts().size(), 1);
+        EXPECT_EQ(f.host->toasts()[0]->closeButton()->accessibleName(), QString::fromUtf8(name));
+    }
+}
+
 TEST(ToastHost, HorizontalSwipeDismisses) {
     HostFixture f;
     ToastBuilder::showSimpleToast(QStringLiteral("Wischen"));

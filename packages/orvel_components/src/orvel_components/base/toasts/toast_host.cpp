@@ -2,6 +2,7 @@
 
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/icons/material_icons.h"
+#include "orvel_components/localizations/components_localizations.h"
 #include "orvel_components/themes/app_theme.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ ToastWidget::ToastWidget(const ToastRequest& request, std::function<void(ToastWi
     options.padding = QMargins(4, 4, 4, 4);
     options.radius = 12;
     close_ = new SimpleTappable(icon, [this] { dismiss(); }, options, this);
-    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setAccessibleName(ComponentsLocalizations::of(this).close);
     row->addWidget(close_, 0, Qt::AlignTop);
     setFixedWidth(kToastWidth);
     if (request_.autoClose) {
