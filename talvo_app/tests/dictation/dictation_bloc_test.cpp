@@ -18,29 +18,6 @@ using orvel::testing::runUntil;
 
 namespace {
 
-// A microphone that appears in the sound server for the life of the object (like a headset plugged in).
-class PluggedMicrophone {
-public:
-    explicit PluggedMicrophone(const QString& name) {
-        const auto result = runTool(QStringLiteral("pactl"),
-                                    {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                                     QStringLiteral("master=nullsink.monitor"), QStringLiteral("source_name=") + name,
-                                     QStringLiteral("source_properties=device.description=") + name});
-        module_ = QString::fromUtf8(result.output).trimmed();
-    }
-    ~PluggedMicrophone() { unplug(); }
-    void unplug() {
-        if (!module_.isEmpty()) {
-            runTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
-            module_.clear();
-        }
-    }
-    bool plugged() const { return !module_.isEmpty(); }
-
-private:
-    QString module_;
-};
-
 class DictationBlocTest : public DictationTest {
 protected:
     bool listed(const QString& id) {
@@ -77,7 +54,7 @@ TEST_F(DictationBlocTest, TakesUseTheChosenDeviceOnlyWhileItIsThere) {
     recordsFrom(QStringLiteral("pipemic"));
     EXPECT_TRUE(toasts().empty());
 
-    PluggedMicrophone headset(QStringLiteral("headsetmic"));
+    TestMicrophone headset(QStringLiteral("headsetmic"), TestMicrophone::Kind::silent);
     ASSERT_TRUE(headset.plugged());
     ASSERT_TRUE(reloadUntilListed(QStringLiteral("headsetmic"), true));
     ASSERT_TRUE(bloc->selectedInputDevice().has_value());

@@ -245,37 +245,9 @@ TEST_F(DictationFault, RecordingsFolderDeletedWhileRunningIsMadeAgainForTheNextT
     EXPECT_EQ(QFileInfo(folder).permissions().toInt() & 0x0077, 0) << "the folder made again is owner-only";
 }
 
-// A microphone of the sound server that the test feeds and then unloads, like a headset pulled out.
-class RemovableMicrophone {
-public:
-    explicit RemovableMicrophone(const QString& name) : name_(name), fifo_(scratchDir() + QLatin1Char('/') + name + QStringLiteral(".fifo")) {
-        const auto result = runTool(QStringLiteral("pactl"),
-                                    {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
-                                     QStringLiteral("source_name=") + name, QStringLiteral("file=") + fifo_,
-                                     QStringLiteral("format=s16le"), QStringLiteral("rate=16000"), QStringLiteral("channels=1"),
-                                     QStringLiteral("source_properties=device.description=") + name});
-        if (result.exitCode == 0) module_ = QString::fromUtf8(result.output).trimmed();
-    }
-    ~RemovableMicrophone() { remove(); }
-    void remove() {
-        if (!module_.isEmpty()) {
-            runTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
-            module_.clear();
-        }
-    }
-    bool present() const { return !module_.isEmpty(); }
-    const QString& name() const { return name_; }
-    const QString& fifo() const { return fifo_; }
-
-private:
-    QString name_;
-    QString fifo_;
-    QString module_;
-};
-
 TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenAndTheNextTakeUsesTheDefault) {
-    RemovableMicrophone headset(QStringLiteral("faultmic"));
-    ASSERT_TRUE(headset.present());
+    TestMicrophone headset(QStringLiteral("faultmic"), TestMicrophone::Kind::pipe);
+    ASSERT_TRUE(headset.plugged());
     makeBloc();
     changeSettings({.inputDeviceId = orvel::SelectedValue<QString>(headset.name())});
     ASSERT_TRUE(runUntil([&] {
@@ -291,7 +263,7 @@ TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenAndTheNextTakeU
         ASSERT_TRUE(runUntil([&] { return capture.capturedSamples() >= static_cast<std::uint64_t>(shortPhrase().pcm.size() / 2); },
                              seconds(30)));
     }
-    headset.remove();
+    headset.unplug();
     ASSERT_TRUE(runUntil([&] { return controller().dictationController()->recorder()->capture().isInterrupted(); }));
     EXPECT_EQ(status(), Status::recording) << "the take pauses; it ends when the user lets go";
     releaseAfter(seconds(3));

@@ -44,6 +44,12 @@ bool tap(E2eApp& app, const QString& text, const QString& kind) { return app.rev
 
 bool clickTile(E2eApp& app, const QString& title) { return tap(app, title, kTile); }
 
+// Opens a tile's modal, picks `item` (a control of `kind`) in it and waits until the modal is gone, so
+// that the next tile can be clicked.
+bool chooseInModal(E2eApp& app, const QString& tile, const QString& item, const QString& kind = kTile) {
+    return clickTile(app, tile) && app.waitFor(item, kind) && app.click(item, kind) && app.waitUntilGone(item, kind);
+}
+
 QSet<QString> tileTitles(const E2eApp& app) {
     QSet<QString> titles;
     for (const auto& element : app.elements()) {
@@ -143,11 +149,7 @@ TEST_F(SettingsE2e, EverySettingSurvivesARestart) {
     ASSERT_TRUE(themeChosen(app, QStringLiteral("Dunkel")));
     for (const ModalChoice& choice : kModalChoices) {
         SCOPED_TRACE(choice.tile.toStdString());
-        ASSERT_TRUE(clickTile(app, choice.tile));
-        ASSERT_TRUE(app.waitFor(choice.item, kTile));
-        ASSERT_TRUE(app.click(choice.item, kTile));
-        // The modal is gone before the next tile is clicked.
-        EXPECT_TRUE(app.waitUntilGone(choice.item, kTile));
+        ASSERT_TRUE(chooseInModal(app, choice.tile, choice.item));
         EXPECT_TRUE(app.waitForTileText(choice.tile, choice.item));
     }
     for (const QString& title : kSwitches) {
@@ -180,17 +182,11 @@ TEST_F(SettingsE2e, EverySettingSurvivesARestart) {
 
     // Undo what makes screenshots unreadable without a compositor, reset the microphone, choose the compact view.
     ASSERT_TRUE(clickTile(app, QStringLiteral("Durchscheinendes Fenster")));
-    ASSERT_TRUE(clickTile(app, QStringLiteral("Mikrofon")));
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Zurücksetzen"), kButton));
-    ASSERT_TRUE(app.click(QStringLiteral("Zurücksetzen"), kButton));
-    EXPECT_TRUE(app.waitUntilGone(QStringLiteral("Zurücksetzen"), kButton));
+    ASSERT_TRUE(chooseInModal(app, QStringLiteral("Mikrofon"), QStringLiteral("Zurücksetzen"), kButton));
     EXPECT_TRUE(app.waitForTileText(QStringLiteral("Mikrofon"), QStringLiteral("Standard")));
     ASSERT_TRUE(tap(app, QStringLiteral("Hell"), kTappable));
     ASSERT_TRUE(themeChosen(app, QStringLiteral("Hell")));
-    ASSERT_TRUE(clickTile(app, QStringLiteral("Ansicht")));
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Kompakt"), kTile));
-    ASSERT_TRUE(app.click(QStringLiteral("Kompakt"), kTile));
-    EXPECT_TRUE(app.waitUntilGone(QStringLiteral("Kompakt"), kTile));
+    ASSERT_TRUE(chooseInModal(app, QStringLiteral("Ansicht"), QStringLiteral("Kompakt")));
     EXPECT_TRUE(app.waitForTileText(QStringLiteral("Ansicht"), QStringLiteral("Kompakt")));
     // The window keeps its size while the settings are shown.
     EXPECT_EQ(app.windowSize(), E2eApp::pixelsFor(QSize(450, 600)));

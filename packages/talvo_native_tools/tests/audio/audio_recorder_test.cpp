@@ -257,14 +257,9 @@ TEST_F(AudioRecorder, PreWarmedStartRecordsTheSameBitExactAudio) {
 }
 
 TEST_F(AudioRecorder, DeviceThatDisappearsPausesTheTakeAndStopKeepsWhatWasCaptured) {
-    const QString fifo = scratchDir() + QStringLiteral("/gone.fifo");
-    const auto loaded = runTool(QStringLiteral("pactl"),
-                                {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
-                                 QStringLiteral("source_name=gonemic"), QStringLiteral("file=") + fifo,
-                                 QStringLiteral("format=s16le"), QStringLiteral("rate=16000"), QStringLiteral("channels=1")});
-    ASSERT_EQ(loaded.exitCode, 0);
-    const QString module = QString::fromUtf8(loaded.output).trimmed();
-    const InputDevice gone{QStringLiteral("gonemic"), QString()};
+    TestMicrophone microphone(QStringLiteral("gonemic"), TestMicrophone::Kind::pipe);
+    ASSERT_TRUE(microphone.plugged());
+    const InputDevice gone{microphone.name(), QString()};
     ASSERT_TRUE(runUntil([&] {
         const auto devices = await(recorder->listInputDevices());
         return std::any_of(devices.begin(), devices.end(), [&](const InputDevice& d) { return d.id == gone.id; });
@@ -275,11 +270,11 @@ TEST_F(AudioRecorder, DeviceThatDisappearsPausesTheTakeAndStopKeepsWhatWasCaptur
     ASSERT_TRUE(waitForSourceOutput(gone.id));
     const QByteArray half = speechPcm().left(16000);
     {
-        PipeFeeder feeder(fifo, half, 64 * 1024, milliseconds(1));
+        PipeFeeder feeder(microphone.fifo(), half, 64 * 1024, milliseconds(1));
         feeder.start();
         ASSERT_TRUE(runUntil([&] { return recorder->capture().capturedSamples() >= 8000u; }));
     }
-    ASSERT_EQ(runTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}).exitCode, 0);
+    ASSERT_TRUE(microphone.unplug());
     ASSERT_TRUE(runUntil([&] { return recorder->capture().isInterrupted(); }));
 
     EXPECT_EQ(await(recorder->stop()), std::optional<QString>(path));

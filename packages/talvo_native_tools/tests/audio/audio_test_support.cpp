@@ -37,6 +37,31 @@ QString scratchDir() {
     return dir.path();
 }
 
+TestMicrophone::TestMicrophone(QString name, Kind kind) : name_(std::move(name)) {
+    QStringList arguments{QStringLiteral("load-module")};
+    if (kind == Kind::pipe) {
+        fifo_ = scratchDir() + QLatin1Char('/') + name_ + QStringLiteral(".fifo");
+        arguments << QStringLiteral("module-pipe-source") << QStringLiteral("file=") + fifo_
+                  << QStringLiteral("format=s16le") << QStringLiteral("rate=16000") << QStringLiteral("channels=1");
+    } else {
+        arguments << QStringLiteral("module-remap-source") << QStringLiteral("master=nullsink.monitor");
+    }
+    arguments << QStringLiteral("source_name=") + name_ << QStringLiteral("source_properties=device.description=") + name_;
+    const ToolResult loaded = runTool(QStringLiteral("pactl"), arguments);
+    if (loaded.exitCode == 0) {
+        module_ = QString::fromUtf8(loaded.output).trimmed();
+    }
+}
+
+bool TestMicrophone::unplug() {
+    if (module_.isEmpty()) {
+        return true;
+    }
+    const bool unloaded = runTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_}).exitCode == 0;
+    module_.clear();
+    return unloaded;
+}
+
 QString speechWavPath() {
     static const QString path = [] {
         const QString spoken = scratchDir() + QStringLiteral("/spoken.wav");

@@ -41,6 +41,29 @@ QString pipeMicFifo();
 // Waits until the daemon shows a capture stream reading from `source` (by name).
 bool waitForSourceOutput(const QString& source, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// A microphone of the test daemon for the life of the object, like a headset plugged in; its source name
+// is also its description. A `pipe` one records what is written to fifo(); a `silent` one hears the null
+// sink's monitor.
+class TestMicrophone {
+public:
+    enum class Kind { silent, pipe };
+    TestMicrophone(QString name, Kind kind);
+    ~TestMicrophone() { unplug(); }
+    TestMicrophone(const TestMicrophone&) = delete;
+    TestMicrophone& operator=(const TestMicrophone&) = delete;
+
+    // Like pulling it out; false when the daemon refused.
+    bool unplug();
+    bool plugged() const { return !module_.isEmpty(); }
+    const QString& name() const { return name_; }
+    const QString& fifo() const { return fifo_; }
+
+private:
+    QString name_;
+    QString fifo_;
+    QString module_;
+};
+
 // Writes PCM into a FIFO from the UI loop without ever blocking it: `chunkBytes` per tick. With a
 // `totalBytes` beyond the PCM's size it starts over from its beginning until the total is written.
 class PipeFeeder {
