@@ -11,6 +11,8 @@ function(expect_equal what actual expected)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
+# The scratch directory may lie inside a checkout (the build tree of one): git must not look above it.
+set(ENV{GIT_CEILING_DIRECTORIES} ${WORK_DIR})
 set(clone ${WORK_DIR}/clone)
 set(archive ${WORK_DIR}/archive)
 file(MAKE_DIRECTORY ${clone} ${archive})

@@ -9,11 +9,12 @@
 // The version line of the settings screen and the licence page shows what this build is.
 TEST(BuildVersion, TheVersionLineShowsTheProjectVersionAndTheBuildNumber) {
     talvo::applyBuildVersion();
-    orvel::AppVersionText line;
-    EXPECT_EQ(line.text(),
+    orvel::AppVersionText label;
+    const QString line = label.QLabel::text();
+    EXPECT_EQ(line,
               QStringLiteral("Version: " TALVO_EXPECTED_VERSION " (" TALVO_EXPECTED_BUILD_NUMBER ")\n"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Version: \d+\.\d+\.\d+ \(\d+\)\n$)"))
-                    .match(line.text())
+                    .match(line)
                     .hasMatch())
-        << line.text().toStdString();
+        << line.toStdString();
 }

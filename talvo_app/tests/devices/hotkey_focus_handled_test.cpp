@@ -172,6 +172,7 @@ TEST_F(HotkeyFocusHandledTest, TheLettersOfTheHotkeyCanBeTypedIntoAField) {
              {kK, false}});
     ASSERT_TRUE(runUntil([&] { return field->text().size() == 3; })) << field->text().toStdString();
     EXPECT_EQ(field->text(), u"kjk"_s);
+    EXPECT_TRUE(runUntil([&] { return dictation->calls.size() == 2; }));
     EXPECT_EQ(dictation->takeCalls(), QStringList({u"start"_s, u"stop key-up"_s}));
 }
 

@@ -1,6 +1,7 @@
 #include "talvo_app/utils/build_version.h"
 
 #include <QCoreApplication>
+#include <QVariant>
 
 namespace talvo {
 
