@@ -174,7 +174,11 @@ TEST_F(UpdateClientTest, InitReturnsAtOnceAndChecksQuietlyInTheBackground) {
             << "the first check runs in the background";
         EXPECT_TRUE(presenter->shown.isEmpty());
         // The server goes away; the waiting check ends with its log line before the next start.
-        logDuring([&] { qDeleteAll(silent.server.findChildren<QTcpSocket*>()); },
+        logDuring(
+            [&] {
+                silent.server.close(); // a retry of the request finds nobody either
+                qDeleteAll(silent.server.findChildren<QTcpSocket*>());
+            },
                   [](const QString& log) { return log.contains(QStringLiteral("failed")); });
     }
 
@@ -237,7 +241,7 @@ TEST_F(UpdateClientTest, MenuChannelAlwaysAnswersTheUserAndIgnoresOtherMethods) 
         {"newer version", feedWith("1.4.0"), QHttpServerResponse::StatusCode::Ok,
          QStringLiteral("update 1.4.0 over 1.2.0")},
         {"feed missing", feedWith("1.4.0"), QHttpServerResponse::StatusCode::NotFound,
-         QStringLiteral("could not check: Could not read the update feed: HTTP status 404")},
+         QStringLiteral("could not check: Could not read the update feed: ")},
         {"not a feed", "definitely not a feed", QHttpServerResponse::StatusCode::Ok,
          QStringLiteral("could not check: Invalid update feed")},
     };

@@ -5,6 +5,7 @@
 #include "orvel_utils/utils/log.h"
 
 #include <QMediaDevices>
+#include <QTimer>
 
 namespace talvo {
 
@@ -20,8 +21,11 @@ struct DictationBloc::Members {
     orvel::DataSubject<QList<InputDevice>> inputDevices{QList<InputDevice>{}};
     orvel::DataSubject<std::optional<QString>> selectedInputDeviceId{std::nullopt};
     orvel::Subscription settingsSubscription;
-    // The system's microphones as they come and go (headsets plugged in and out).
+    // The system's microphones as they come and go (headsets plugged in and out). Qt 6.4 on PulseAudio
+    // does not signal a removed source, though its list is current: a light look at the list each second
+    // covers that.
     QMediaDevices systemDevices;
+    QTimer devicePoll;
     bool devicesLoaded = false;
     bool chosenDeviceMissing = false;
 };
@@ -64,6 +68,24 @@ std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase
             orvel::fireAndForget(self->reloadInputDevices());
         }
     });
+    QObject::connect(&m->devicePoll, &QTimer::timeout, &m->devicePoll, [weak] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        QStringList known;
+        for (const auto& device : self->m_->inputDevices.value()) {
+            known << device.id;
+        }
+        QStringList current;
+        for (const auto& device : QMediaDevices::audioInputs()) {
+            current << QString::fromUtf8(device.id());
+        }
+        if (current != known) {
+            orvel::fireAndForget(self->reloadInputDevices());
+        }
+    });
+    m->devicePoll.start(1000);
     orvel::fireAndForget(bloc->reloadInputDevices());
     return bloc;
 }
