@@ -25,7 +25,7 @@ start_timeout=${TALVO_BENCH_TIMEOUT:-60}
 TALVO_TMP=$(mktemp -d /tmp/talvo-bench.XXXXXX)
 export HOME="$TALVO_TMP/home" XDG_RUNTIME_DIR="$TALVO_TMP/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-mkdir -p "$HOME/Documents" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 for svc in 10-dbus-keyring 20-xvfb 30-local-server; do . "$TALVO_ROOT/scripts/lib/service-$svc.sh"; done
 
@@ -114,7 +114,7 @@ probe_shows() { [ -s "$1" ] && grep -q "$2" "$1" && ! grep -q '"firstPaint":0' "
 # idle_rss, idle_cpu.
 measure_app() {
     local mode="$1" home="$TALVO_TMP/app-home" probe log="$TALVO_TMP/app.log" start wait_for session=""
-    rm -rf "$home"; mkdir -p "$home/.config/Talvo" "$home/Documents"
+    rm -rf "$home"; mkdir -p "$home/.config/Talvo"
     probe="$home/probe.json"
     if [ "$mode" = home ]; then session=$(session_record); fi
     {

@@ -36,7 +36,7 @@ add_talvo_test(NAME talvo_app_shell_tests
   SOURCES
     tests/shell/loader_test.cpp
     tests/shell/assets_test.cpp
-  LIBS talvo_app_shell orvel_testing
+  LIBS talvo_app_shell orvel_testing Qt6::Test
   LABELS integration ui
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 

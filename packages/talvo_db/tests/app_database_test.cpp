@@ -251,3 +251,93 @@ TEST(DbUtils, DatabaseLivesInTheDocumentsDirectoryAndTemporaryFilesUnderTalvo) {
     // Lazily opened: nothing on disk until the first statement.
     EXPECT_FALSE(QFile::exists(connection->path()));
 }
+
+namespace {
+// Sets (or, with a null value, removes) environment variables for one scope.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QString& value) {
+        if (!saved_.contains(name)) {
+            saved_.insert(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                                : std::nullopt);
+        }
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value.toUtf8());
+        }
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.cbegin(); it != saved_.cend(); ++it) {
+            if (it.value()) {
+                qputenv(it.key().constData(), *it.value());
+            } else {
+                qunsetenv(it.key().constData());
+            }
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> saved_;
+};
+} // namespace
+
+// A home without ~/Documents (servers, minimal desktops) must still get a history.
+TEST(DbUtils, AMissingDocumentsFolderIsMadeForTheUserAloneWhereXdgSaysItIs) {
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ScopedEnvironment environment;
+    environment.set("HOME", home);
+    environment.set("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))); // no user-dirs file
+    const struct {
+        const char* name;
+        QString xdgDocumentsDir;
+        QString expectedFolder;
+    } cases[] = {
+        {"no XDG_DOCUMENTS_DIR", QString(), home + QStringLiteral("/Documents")},
+        {"absolute XDG_DOCUMENTS_DIR", root.filePath(QStringLiteral("data/Dokumente")),
+         root.filePath(QStringLiteral("data/Dokumente"))},
+        {"relative XDG_DOCUMENTS_DIR is no address", QStringLiteral("Dokumente"),
+         home + QStringLiteral("/Documents")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(c.expectedFolder).removeRecursively();
+        environment.set("XDG_DOCUMENTS_DIR", c.xdgDocumentsDir);
+        ASSERT_FALSE(QFileInfo::exists(c.expectedFolder));
+        {
+            auto database = AppDatabase::create(DbUtils::openSqliteDatabase(QStringLiteral("app_db_v1")));
+            await(database->appSessionsDao()->insertAppSession(AppSessionsTableCompanion{}));
+        }
+        EXPECT_TRUE(QFile::exists(c.expectedFolder + QStringLiteral("/app_db_v1.sqlite")));
+        EXPECT_EQ(QFile::permissions(c.expectedFolder) & 0x0077, QFileDevice::Permissions())
+            << "made for the user alone";
+    }
+
+    // A folder the user already has keeps its permissions.
+    environment.set("XDG_DOCUMENTS_DIR", QString());
+    const QString existing = home + QStringLiteral("/Documents");
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(existing, shared));
+    await(AppDatabase::create(DbUtils::openSqliteDatabase(QStringLiteral("app_db_v1")))
+              ->appSessionsDao()
+              ->insertAppSession(AppSessionsTableCompanion{}));
+    EXPECT_EQ(QFile::permissions(existing) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              shared);
+
+    // A folder that cannot be made says which one.
+    writeFile(root.filePath(QStringLiteral("plain-file")), "x");
+    const QString impossible = root.filePath(QStringLiteral("plain-file/Documents"));
+    environment.set("XDG_DOCUMENTS_DIR", impossible);
+    try {
+        DbUtils::openSqliteDatabase(QStringLiteral("app_db_v1"));
+        ADD_FAILURE() << "opened a database under a plain file";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Could not create the documents folder: " + impossible.toStdString());
+    }
+}

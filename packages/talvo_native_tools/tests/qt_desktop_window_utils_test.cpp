@@ -105,3 +105,31 @@ TEST_F(QtWindowUtilsTest, ClosePostsTheClose) {
 TEST(DesktopWindowUtilsInstance, IsTheQtBackEndOnLinux) {
     EXPECT_NE(dynamic_cast<QtDesktopWindowUtils*>(talvo::DesktopWindowUtils::instance().get()), nullptr);
 }
+
+// At start-up the window calls come before the window is shown, and before a window manager activates
+// it: they wait for it and apply to it, and nothing is logged as missing.
+TEST(QtWindowUtilsBeforeTheWindow, CallsWaitForTheWindowAndApplyToIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
+    }
+    QtDesktopWindowUtils utils;
+    ::testing::internal::CaptureStdout();
+    auto resize = utils.resize(120, 320);
+    auto floating = utils.setWindowFloating(true);
+    orvel::testing::drainEvents();
+
+    QWidget window;
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.resize(400, 300);
+    window.show();
+    await(std::move(resize));
+    await(std::move(floating));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    const auto ratio = QtDesktopWindowUtils::ratioFor(&window);
+    EXPECT_TRUE(runUntil([&] { return window.width() == static_cast<int>(320 * ratio.value); }))
+        << window.width();
+    EXPECT_EQ(window.height(), static_cast<int>(120 * ratio.value));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(log.find("No active window found"), std::string::npos) << log;
+}

@@ -1,6 +1,5 @@
 #include "talvo_app/app_loader.h"
 
-#include "orvel_components/base/toasts/toast_builder.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
@@ -17,9 +16,7 @@ QCoro::Task<> awaitSignedInCore(QPointer<AppLoader> loader, int generation, QStr
         core = co_await std::move(build);
     } catch (const std::exception& error) {
         if (loader) {
-            loader->finishSignIn(generation, sessionId, nullptr);
-            orvel::ToastBuilder::showSimpleToast(QStringLiteral("Anmeldung konnte nicht abgeschlossen werden"),
-                                                 orvel::errorText(error));
+            loader->failSignIn(generation, orvel::errorText(error));
         }
         throw;
     }
@@ -81,15 +78,26 @@ void AppLoader::finishSignIn(int generation, const QString& sessionId, std::shar
         return;
     }
     pendingSessionId_.clear();
-    if (!core) {
-        return; // a failed build leaves the previous state on screen
-    }
     ++authenticatedBuilds_;
     shown_ = Shown::signedIn;
     loginCore_.reset();
     authenticatedCore_ = std::move(core);
     signedInSessionId_ = sessionId;
     replaceContent(new AuthenticatedApp(this, authenticatedCore_, pages_.signedIn));
+}
+
+void AppLoader::failSignIn(int generation, const QString& reason) {
+    if (generation != generation_) {
+        return;
+    }
+    pendingSessionId_.clear();
+    shown_ = Shown::failed;
+    loginCore_.reset();
+    authenticatedCore_.reset();
+    signedInSessionId_.clear();
+    auto loginController = serverCore_->authBloc->loginController();
+    replaceContent(new SignInFailedApp(
+        this, reason, [loginController] { orvel::fireAndForget(loginController->signOut()); }));
 }
 
 } // namespace talvo

@@ -25,7 +25,7 @@ struct ShellPages {
 // history and navigation.
 class AppLoader : public orvel::RebuildingWidget {
 public:
-    enum class Shown { loading, login, signedIn };
+    enum class Shown { loading, login, signedIn, failed };
     using AuthenticatedCoreFactory = std::function<QCoro::Task<std::shared_ptr<AuthenticatedCore>>(
         std::shared_ptr<AppCore>, std::shared_ptr<ServerCore>)>;
 
@@ -40,6 +40,9 @@ public:
 
     // Called when a signed-in core build ends; results for a superseded session value are dropped.
     void finishSignIn(int generation, const QString& sessionId, std::shared_ptr<AuthenticatedCore> core);
+    // Called when a signed-in core build fails: says why and offers the way back to the login screen
+    // (signing out), instead of leaving the loading screen up for good.
+    void failSignIn(int generation, const QString& reason);
 
 private:
     void onSession(const orvel::OrvelAuthApiController::SessionValue& value);

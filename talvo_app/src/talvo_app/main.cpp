@@ -3,6 +3,7 @@
 #include "talvo_app/program_pages.h"
 #include "talvo_app/root_tree.h"
 #include "talvo_app/utils/bring_to_front.h"
+#include "talvo_app/utils/build_version.h"
 #include "talvo_app/utils/single_instance.h"
 
 #include "orvel_components/base/toasts/toast_builder.h"
@@ -63,9 +64,10 @@ void runApp(std::shared_ptr<AppCore> appCore, RootWindow* window) {
 
 QCoro::Task<> startUp(RootWindow* window, bool pluginLoaded) {
     co_await DesktopWindowUtils::instance()->initialize();
-    co_await initAutoUpdater();
     std::shared_ptr<AppCore> appCore = co_await buildAppCore();
     runWithErrorReporting(defaultErrorReporterOptions(), [&] { runApp(appCore, window); });
+    // The screens are up; the update server is asked in the background and never holds them back.
+    initAutoUpdater();
     if (!pluginLoaded) {
         // A notice, not a blocker: it must not sit on the first screen's own buttons until closed.
         orvel::ToastBuilder::showAutoCloseToast(
@@ -80,6 +82,7 @@ int main(int argc, char* argv[]) {
     talvo::TalvoApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Talvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Talvo"));
+    talvo::applyBuildVersion();
     QApplication::setQuitOnLastWindowClosed(true);
 
     // One application per user: a second start brings the running one to the front and ends.
@@ -92,6 +95,7 @@ int main(int argc, char* argv[]) {
     if (!pluginLoaded) {
         orvel::logLine(QStringLiteral("Dictation devices and the global hotkey are unavailable"));
     }
+    talvo::serveAutoUpdaterMenu(talvo::NativePluginHost::instance().messenger());
 
     talvo::RootWindow window;
     window.resize(450, 600);

@@ -47,12 +47,13 @@ TEST_F(DictationBlocTest, TakesUseTheChosenDeviceOnlyWhileItIsThere) {
     recordsFrom(QStringLiteral("pipemic"));
     EXPECT_FALSE(preWarmed()) << "the default device is not pre-warmed";
 
-    // Chosen, but not plugged in: the default device records, without a message.
+    // Chosen, but not plugged in: the default device records, and one notice says so.
     changeSettings({.inputDeviceId = orvel::SelectedValue<QString>(QStringLiteral("headsetmic"))});
     EXPECT_EQ(bloc->selectedInputDeviceId().value(), QStringLiteral("headsetmic"));
     EXPECT_EQ(bloc->selectedInputDevice(), std::nullopt);
     recordsFrom(QStringLiteral("pipemic"));
-    EXPECT_TRUE(toasts().empty());
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0].title, DictationBloc::kChosenMicrophoneMissingTitle);
 
     TestMicrophone headset(QStringLiteral("headsetmic"), TestMicrophone::Kind::silent);
     ASSERT_TRUE(headset.plugged());

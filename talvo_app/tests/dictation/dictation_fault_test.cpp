@@ -12,8 +12,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QFileInfo>
+#include <QMediaDevices>
+#include <QProcess>
 #include <QUuid>
 
 using namespace std::chrono;
@@ -245,15 +246,14 @@ TEST_F(DictationFault, RecordingsFolderDeletedWhileRunningIsMadeAgainForTheNextT
     EXPECT_EQ(QFileInfo(folder).permissions().toInt() & 0x0077, 0) << "the folder made again is owner-only";
 }
 
-TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenAndTheNextTakeUsesTheDefault) {
+// Nothing here reads the device list again by hand: the bloc follows the system's microphones itself.
+TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenTheNextTakeUsesTheDefaultUntilItIsBack) {
     TestMicrophone headset(QStringLiteral("faultmic"), TestMicrophone::Kind::pipe);
     ASSERT_TRUE(headset.plugged());
     makeBloc();
     changeSettings({.inputDeviceId = orvel::SelectedValue<QString>(headset.name())});
-    ASSERT_TRUE(runUntil([&] {
-        await(bloc->reloadInputDevices());
-        return bloc->selectedInputDevice().has_value();
-    }));
+    ASSERT_TRUE(runUntil([&] { return bloc->selectedInputDevice().has_value(); }, seconds(10)));
+    EXPECT_TRUE(toasts().empty());
 
     startTake(headset.name());
     {
@@ -270,14 +270,27 @@ TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenAndTheNextTakeU
     orvel::testing::drainEvents();
 
     EXPECT_EQ(status(), Status::finished);
-    EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(transcripts(), QStringList{shortPhrase().transcript}) << "what was spoken before the loss is kept";
 
-    await(bloc->reloadInputDevices());
-    EXPECT_EQ(bloc->selectedInputDevice(), std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return !bloc->selectedInputDevice().has_value(); }, seconds(10)));
+    ASSERT_EQ(toasts().size(), 1u) << "one notice, naming the microphone used instead";
+    EXPECT_EQ(toasts()[0].type, orvel::ToastType::info);
+    EXPECT_EQ(toasts()[0].title, DictationBloc::kChosenMicrophoneMissingTitle);
+    const QString fallback = QMediaDevices::defaultAudioInput().description();
+    ASSERT_FALSE(fallback.isEmpty());
+    EXPECT_TRUE(toasts()[0].subtitle.value_or(QString()).endsWith(fallback))
+        << toasts()[0].subtitle.value_or(QString()).toStdString();
     dictate(longPhrase(), seconds(5)); // from the default microphone (startTake waits for its stream)
     EXPECT_EQ(status(), Status::finished);
     EXPECT_EQ(transcripts(), (QStringList{shortPhrase().transcript, longPhrase().transcript}));
+
+    ASSERT_TRUE(headset.plug());
+    ASSERT_TRUE(runUntil([&] { return bloc->selectedInputDevice().has_value(); }, seconds(10)));
+    EXPECT_EQ(bloc->selectedInputDevice()->id, headset.name()) << "back to the chosen microphone";
+    EXPECT_EQ(toasts().size(), 1u) << "its return needs no notice";
+    startTake(headset.name()); // waits for a stream from the headset
+    releaseAfter(seconds(1));
+    orvel::testing::drainEvents();
 }
 
 } // namespace

@@ -40,7 +40,6 @@ E2eApp::E2eApp(QString name) : name_(std::move(name)) {
     QDir(home_.path()).mkpath(QStringLiteral(".config"));
     QDir(home_.path()).mkpath(QStringLiteral(".local/share"));
     QDir(home_.path()).mkpath(QStringLiteral(".cache"));
-    QDir(home_.path()).mkpath(QStringLiteral("Documents"));
 }
 
 E2eApp::~E2eApp() {

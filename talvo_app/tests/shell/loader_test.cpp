@@ -6,6 +6,7 @@
 #include "../support/window_recorder.h"
 
 #include "orvel_auth/auth_session_store.h"
+#include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/other/progress_indicator.h"
 #include "orvel_components/base/toasts/toast_builder.h"
 #include "orvel_utils/async/fire_and_forget.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 #include "../support/find_widget.h"
 
@@ -164,26 +166,63 @@ TEST_F(LoaderTest, EverySignInStartsWithAnEmptyHistory) {
     EXPECT_TRUE(QDir(directory.path() + QStringLiteral("/recording_file_store/recordings")).exists());
 }
 
-TEST_F(LoaderTest, AFailedSignedInBuildLeavesThePreviousShellAndSaysWhy) {
-    auto core = talvo::testing::makeServerCore(kNoServer);
-    auto failing = [](std::shared_ptr<AppCore>, std::shared_ptr<ServerCore>) -> QCoro::Task<std::shared_ptr<AuthenticatedCore>> {
-        throw std::runtime_error("database is locked");
+// Whether the sign-in came from the login screen or from a stored session at start, a core that cannot be
+// built (its history cannot be opened) ends on a screen that says why and leads back to the login screen.
+TEST_F(LoaderTest, AFailedSignedInBuildSaysWhyAndLeadsBackToTheLoginScreen) {
+    auto failing = [](std::shared_ptr<AppCore>,
+                      std::shared_ptr<ServerCore>) -> QCoro::Task<std::shared_ptr<AuthenticatedCore>> {
+        throw std::runtime_error("Could not create the documents folder: /nowhere/Documents");
         co_return std::shared_ptr<AuthenticatedCore>();
     };
-    std::vector<QString> reported;
-    orvel::setUncaughtErrorHandler([&](std::exception_ptr error) { reported.push_back(orvel::errorText(error)); });
-    orvel::ToastRecorder::clear();
-    auto shown = loader(core, failing);
-    signedOutKnown(core);
-    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
-    core->authBloc->apiController()->sessionSubject().add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"))));
-    ASSERT_TRUE(runUntil([&] { return !reported.empty(); }));
-    orvel::setUncaughtErrorHandler(nullptr);
-    EXPECT_EQ(shown->shown(), AppLoader::Shown::login);
-    EXPECT_TRUE(showing(QStringLiteral("login-pages")));
-    ASSERT_FALSE(orvel::ToastRecorder::shown().empty());
-    EXPECT_EQ(orvel::ToastRecorder::shown().back().title, QStringLiteral("Anmeldung konnte nicht abgeschlossen werden"));
-    EXPECT_TRUE(orvel::ToastRecorder::shown().back().subtitle->contains(QStringLiteral("database is locked")));
+    for (const bool storedSession : {false, true}) {
+        SCOPED_TRACE(storedSession ? "stored session at start" : "sign-in from the login screen");
+        auto stores = talvo::testing::memoryCredentialStores();
+        if (storedSession) {
+            await(stores.secure->setString(orvel::AuthSessionStore::storageKey,
+                                           session(QStringLiteral("a")).encode()));
+        }
+        auto core = talvo::testing::makeServerCore(kNoServer, stores);
+        std::vector<QString> reported;
+        orvel::setUncaughtErrorHandler(
+            [&](std::exception_ptr error) { reported.push_back(orvel::errorText(error)); });
+        auto shown = loader(core, failing);
+        if (!storedSession) {
+            ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+            // As the login controller stores a new session: first "not known", then the session.
+            core->authBloc->apiController()->sessionSubject().add(std::nullopt);
+            core->authBloc->apiController()->sessionSubject().add(
+                orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"))));
+        }
+        ASSERT_TRUE(runUntil([&] { return !reported.empty(); }));
+        orvel::setUncaughtErrorHandler(nullptr);
+        drainEvents();
+        EXPECT_EQ(shown->shown(), AppLoader::Shown::failed);
+        EXPECT_EQ(talvo::testing::findWidget<orvel::ProgressIndicator>(window.get()), nullptr)
+            << "no endless spinner";
+        auto failed = talvo::testing::findWidget<SignInFailedApp>(window.get());
+        ASSERT_NE(failed, nullptr);
+        const auto labels = failed->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [](QLabel* l) { return l->text() == SignInFailedApp::title; }));
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text().contains(
+                QStringLiteral("Could not create the documents folder: /nowhere/Documents"));
+        }));
+
+        orvel::Button* back = nullptr;
+        for (auto button : talvo::testing::findWidgets<orvel::Button>(failed)) {
+            if (button->label() == SignInFailedApp::backLabel)
+                back = button;
+        }
+        ASSERT_NE(back, nullptr);
+        QTest::mouseClick(back, Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+        EXPECT_EQ(shown->shown(), AppLoader::Shown::login);
+        EXPECT_FALSE(await(stores.secure->getString(orvel::AuthSessionStore::storageKey)).has_value())
+            << "the way back signs out, so the next start does not fail the same way";
+        window.reset();
+        drainEvents();
+    }
 }
 
 TEST(ServerCoreTest, AnOlderVersionsSessionIsMovedToTheSecureStoreAndFoundAtOnce) {

@@ -37,9 +37,16 @@ QString scratchDir() {
     return dir.path();
 }
 
-TestMicrophone::TestMicrophone(QString name, Kind kind) : name_(std::move(name)) {
+TestMicrophone::TestMicrophone(QString name, Kind kind) : name_(std::move(name)), kind_(kind) {
+    plug();
+}
+
+bool TestMicrophone::plug() {
+    if (!module_.isEmpty()) {
+        return true;
+    }
     QStringList arguments{QStringLiteral("load-module")};
-    if (kind == Kind::pipe) {
+    if (kind_ == Kind::pipe) {
         fifo_ = scratchDir() + QLatin1Char('/') + name_ + QStringLiteral(".fifo");
         arguments << QStringLiteral("module-pipe-source") << QStringLiteral("file=") + fifo_
                   << QStringLiteral("format=s16le") << QStringLiteral("rate=16000") << QStringLiteral("channels=1");
@@ -51,6 +58,7 @@ TestMicrophone::TestMicrophone(QString name, Kind kind) : name_(std::move(name))
     if (loaded.exitCode == 0) {
         module_ = QString::fromUtf8(loaded.output).trimmed();
     }
+    return !module_.isEmpty();
 }
 
 bool TestMicrophone::unplug() {

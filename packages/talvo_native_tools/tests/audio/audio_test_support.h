@@ -54,12 +54,15 @@ public:
 
     // Like pulling it out; false when the daemon refused.
     bool unplug();
+    // Like putting it back in (after unplug); false when the daemon refused.
+    bool plug();
     bool plugged() const { return !module_.isEmpty(); }
     const QString& name() const { return name_; }
     const QString& fifo() const { return fifo_; }
 
 private:
     QString name_;
+    Kind kind_;
     QString fifo_;
     QString module_;
 };

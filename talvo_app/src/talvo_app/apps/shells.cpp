@@ -3,6 +3,8 @@
 #include "talvo_app/apps/talvo_app.h"
 #include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
 
+#include "orvel_components/base/buttons/button.h"
+#include "orvel_components/base/other/alert.h"
 #include "orvel_components/base/other/progress_indicator.h"
 #include "orvel_components/base/utils/layout.h"
 #include "orvel_components/base/utils/transparent_surface.h"
@@ -29,6 +31,23 @@ LoadingApp::LoadingApp(QWidget* context) : QWidget(context) {
     layout->addWidget(new orvel::ProgressIndicator, 0, Qt::AlignCenter);
     app_ = new SettingsTalvoApp(AppSettingsBloc::of(context), home);
     orvel::flushColumn(this)->addWidget(app_);
+}
+
+SignInFailedApp::SignInFailedApp(QWidget* context, const QString& reason, std::function<void()> backToLogin)
+    : QWidget(context) {
+    auto home = new QWidget;
+    auto column = new QVBoxLayout(home);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(new orvel::Alert(title, reason, orvel::AlertStyle::destructive));
+    auto back = new orvel::Button(backLabel, std::move(backToLogin), orvel::ButtonType::primary,
+                                  QStringLiteral("logout"));
+    column->addWidget(back, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    app_ = new SettingsTalvoApp(AppSettingsBloc::of(context), home);
+    orvel::flushColumn(this)->addWidget(app_);
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 LoginApp::LoginApp(QWidget* context, std::shared_ptr<LoginCore> core, const PageBuilder& pages)

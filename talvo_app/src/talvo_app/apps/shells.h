@@ -25,6 +25,20 @@ private:
     TalvoApp* app_;
 };
 
+// Shown when the signed-in application could not be built (its history cannot be opened, say): what
+// went wrong and a way back to the login screen, in place of a spinner that would never end.
+class SignInFailedApp : public QWidget {
+public:
+    static inline const QString title = QStringLiteral("Anmeldung konnte nicht abgeschlossen werden");
+    static inline const QString backLabel = QStringLiteral("Zurück zur Anmeldung");
+
+    SignInFailedApp(QWidget* context, const QString& reason, std::function<void()> backToLogin);
+    TalvoApp* app() const { return app_; }
+
+private:
+    TalvoApp* app_;
+};
+
 // The signed-out application: the login core's blocs above the login page builder.
 class LoginApp : public QWidget {
 public:

@@ -1,8 +1,10 @@
 #include "talvo_db/utils/db_utils.h"
 
 #include "orvel_utils/store/file_store/file_store.h"
+#include "orvel_utils/utils/error_text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -22,12 +24,25 @@ void prepareTemporaryDirectory() {
 }
 } // namespace
 
+QString documentsDirectory() {
+    const QString fromEnvironment = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment)) {
+        return QDir::cleanPath(fromEnvironment);
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString databasePath(const QString& name) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).filePath(name + QStringLiteral(".sqlite"));
+    return QDir(documentsDirectory()).filePath(name + QStringLiteral(".sqlite"));
 }
 
 std::shared_ptr<DatabaseConnection> openSqliteDatabase(const QString& name) {
+    // Servers and minimal desktops often have no documents folder. One we make holds only our database,
+    // so it is the user's alone; an existing one keeps the permissions the user gave it.
+    const QString documents = documentsDirectory();
+    if (!QFileInfo(documents).isDir() && !orvel::makeOwnerOnlyDirectory(documents)) {
+        throw orvel::Exception(QStringLiteral("Could not create the documents folder: ") + documents);
+    }
     return openSqliteDatabaseAt(databasePath(name));
 }
 

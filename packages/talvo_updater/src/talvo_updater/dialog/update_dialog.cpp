@@ -31,6 +31,18 @@ QLabel* addLabel(QVBoxLayout* layout, const QString& objectName, const QString& 
     return label;
 }
 
+// A message and an OK button.
+QWidget* createMessageDialog(const QString& message) {
+    QVBoxLayout* layout = nullptr;
+    auto* dialog = baseDialog(layout);
+    addLabel(layout, QStringLiteral("message"), message);
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("close"));
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    return dialog;
+}
+
 } // namespace
 
 bool isWebAddress(const QString& url) {
@@ -49,14 +61,20 @@ std::optional<QString> downloadPage(const AppcastItem& item) {
 }
 
 QWidget* createUpToDateDialog(const QString& currentVersion) {
-    QVBoxLayout* layout = nullptr;
-    auto* dialog = baseDialog(layout);
-    addLabel(layout, QStringLiteral("message"),
-             QStringLiteral("Talvo ist auf dem neuesten Stand (Version %1).").arg(currentVersion));
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("close"));
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    layout->addWidget(ok, 0, Qt::AlignRight);
+    return createMessageDialog(
+        QStringLiteral("Talvo ist auf dem neuesten Stand (Version %1).").arg(currentVersion));
+}
+
+QWidget* createCheckFailedDialog(const QString& reason) {
+    auto* dialog = createMessageDialog(QStringLiteral("Es konnte nicht nach Updates gesucht werden."));
+    auto* layout = static_cast<QVBoxLayout*>(dialog->layout());
+    layout->insertWidget(1, [&] {
+        auto* label = new QLabel(reason);
+        label->setTextFormat(Qt::PlainText);
+        label->setObjectName(QStringLiteral("reason"));
+        label->setWordWrap(true);
+        return label;
+    }());
     return dialog;
 }
 
@@ -100,6 +118,10 @@ QWidget* createUpdateAvailableDialog(const AppcastItem& item, const QString& cur
 
 void DialogUpdatePresenter::showUpToDate(const QString& currentVersion) {
     createUpToDateDialog(currentVersion)->show();
+}
+
+void DialogUpdatePresenter::showCheckFailed(const QString& reason) {
+    createCheckFailedDialog(reason)->show();
 }
 
 void DialogUpdatePresenter::showUpdateAvailable(const AppcastItem& item, const QString& currentVersion) {

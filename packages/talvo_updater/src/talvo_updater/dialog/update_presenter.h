@@ -17,6 +17,8 @@ public:
     virtual ~UpdatePresenter() = default;
     virtual void showUpToDate(const QString& currentVersion) = 0;
     virtual void showUpdateAvailable(const AppcastItem& item, const QString& currentVersion) = 0;
+    // A check the user asked for could not be made; `reason` says why.
+    virtual void showCheckFailed(const QString& reason) = 0;
 };
 
 // The small dialog of the update checks. The download button only opens the release's page in the
@@ -25,10 +27,12 @@ class DialogUpdatePresenter : public UpdatePresenter {
 public:
     void showUpToDate(const QString& currentVersion) override;
     void showUpdateAvailable(const AppcastItem& item, const QString& currentVersion) override;
+    void showCheckFailed(const QString& reason) override;
 };
 
 // Built by the presenter; also used directly by tests. `openUrl` receives only http(s) addresses.
 QWidget* createUpToDateDialog(const QString& currentVersion);
+QWidget* createCheckFailedDialog(const QString& reason);
 QWidget* createUpdateAvailableDialog(const AppcastItem& item, const QString& currentVersion,
                                      std::function<bool(const QString&)> openUrl);
 

@@ -1,7 +1,11 @@
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
 
+#include "orvel_components/base/toasts/toast_builder.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/log.h"
+
+#include <QMediaDevices>
+#include <QTimer>
 
 namespace talvo {
 
@@ -17,6 +21,13 @@ struct DictationBloc::Members {
     orvel::DataSubject<QList<InputDevice>> inputDevices{QList<InputDevice>{}};
     orvel::DataSubject<std::optional<QString>> selectedInputDeviceId{std::nullopt};
     orvel::Subscription settingsSubscription;
+    // The system's microphones as they come and go (headsets plugged in and out). Qt 6.4 on PulseAudio
+    // does not signal a removed source, though its list is current: a light look at the list each second
+    // covers that.
+    QMediaDevices systemDevices;
+    QTimer devicePoll;
+    bool devicesLoaded = false;
+    bool chosenDeviceMissing = false;
 };
 
 std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase> database, AppSession appSession,
@@ -42,14 +53,39 @@ std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase
                                                          m->recordingFileStore, std::move(environment));
     bloc->m_ = m;
     std::weak_ptr<DictationBloc> weak = bloc;
-    m->settingsSubscription = m->appSettingsBloc->appSettings().listen([weak](const std::optional<AppSettings>& settings) {
+    m->settingsSubscription =
+        m->appSettingsBloc->appSettings().listen([weak](const std::optional<AppSettings>& settings) {
+            auto self = weak.lock();
+            if (!self || !settings) {
+                return;
+            }
+            self->m_->selectedInputDeviceId.add(settings->inputDeviceId);
+            self->m_->controller->preWarmAudioInput(self->selectedInputDevice());
+            self->followChosenDevice();
+        });
+    QObject::connect(&m->systemDevices, &QMediaDevices::audioInputsChanged, &m->systemDevices, [weak] {
+        if (auto self = weak.lock()) {
+            orvel::fireAndForget(self->reloadInputDevices());
+        }
+    });
+    QObject::connect(&m->devicePoll, &QTimer::timeout, &m->devicePoll, [weak] {
         auto self = weak.lock();
-        if (!self || !settings) {
+        if (!self) {
             return;
         }
-        self->m_->selectedInputDeviceId.add(settings->inputDeviceId);
-        self->m_->controller->preWarmAudioInput(self->selectedInputDevice());
+        QStringList known;
+        for (const auto& device : self->m_->inputDevices.value()) {
+            known << device.id;
+        }
+        QStringList current;
+        for (const auto& device : QMediaDevices::audioInputs()) {
+            current << QString::fromUtf8(device.id());
+        }
+        if (current != known) {
+            orvel::fireAndForget(self->reloadInputDevices());
+        }
     });
+    m->devicePoll.start(1000);
     orvel::fireAndForget(bloc->reloadInputDevices());
     return bloc;
 }
@@ -77,6 +113,34 @@ QCoro::Task<> DictationBloc::reloadInputDevices() {
     auto list = m_->controller->dictationController()->recorder()->listInputDevices();
     QList<InputDevice> devices = co_await std::move(list);
     m_->inputDevices.add(std::move(devices));
+    m_->devicesLoaded = true;
+    followChosenDevice();
+}
+
+// A chosen microphone that is gone (unplugged) gives way to the system's default, said once; when it is
+// back, takes use it again.
+void DictationBloc::followChosenDevice() {
+    if (!m_->devicesLoaded) {
+        return;
+    }
+    const bool missing = m_->selectedInputDeviceId.value().has_value() && !selectedInputDevice().has_value();
+    if (missing == m_->chosenDeviceMissing) {
+        return;
+    }
+    m_->chosenDeviceMissing = missing;
+    if (!missing) {
+        orvel::logLine(QStringLiteral("The chosen microphone is back"));
+        m_->controller->preWarmAudioInput(selectedInputDevice());
+        return;
+    }
+    const QString fallback = QMediaDevices::defaultAudioInput().description();
+    orvel::logLine(QStringLiteral("The chosen microphone is gone; using the default input"));
+    orvel::ToastBuilder::showAutoCloseToast(
+        kChosenMicrophoneMissingTitle,
+        {.subtitle = fallback.isEmpty()
+                         ? QStringLiteral("Es ist kein anderes Mikrofon verfügbar.")
+                         : QStringLiteral("Stattdessen wird das Standardmikrofon verwendet: ") + fallback,
+         .type = orvel::ToastType::info});
 }
 
 std::optional<InputDevice> DictationBloc::selectedInputDevice() const {

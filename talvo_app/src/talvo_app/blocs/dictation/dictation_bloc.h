@@ -26,6 +26,10 @@ namespace talvo {
 // scroll position.
 class DictationBloc : public orvel::BlocBase, public std::enable_shared_from_this<DictationBloc> {
 public:
+    // The info toast when the chosen microphone is gone and the default one is used instead.
+    static inline const QString kChosenMicrophoneMissingTitle =
+        QStringLiteral("Gewähltes Mikrofon nicht verfügbar");
+
     static std::shared_ptr<DictationBloc> create(std::shared_ptr<AppDatabase> database, AppSession appSession,
                                                  std::shared_ptr<AppSettingsBloc> appSettingsBloc,
                                                  std::shared_ptr<TalvoBackendBloc> backendBloc,
@@ -39,6 +43,7 @@ public:
 
     QCoro::Task<> startRecording();
     QCoro::Task<> stopRecording(bool isKeyUpEvent = false);
+    // Reads the system's microphones again; it also happens by itself whenever they change.
     QCoro::Task<> reloadInputDevices();
 
     // The chosen device when it is in the loaded list; absent means the system's default input.
@@ -60,6 +65,7 @@ public:
 
 private:
     DictationBloc() = default;
+    void followChosenDevice();
     struct Members;
     std::shared_ptr<Members> m_;
 };

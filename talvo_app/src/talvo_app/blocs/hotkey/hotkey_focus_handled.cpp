@@ -6,6 +6,20 @@
 #include <QVBoxLayout>
 
 namespace talvo {
+namespace {
+// All on the UI thread: the capture screens and the filter live there.
+int& standingAside() {
+    static int count = 0;
+    return count;
+}
+} // namespace
+
+HotkeyFocusHandled::StandAside::StandAside() {
+    ++standingAside();
+}
+HotkeyFocusHandled::StandAside::~StandAside() {
+    --standingAside();
+}
 
 HotkeyFocusHandled::HotkeyFocusHandled(std::shared_ptr<HotkeyStatusController> controller, QWidget* child,
                                        QWidget* parent)
@@ -41,11 +55,30 @@ bool HotkeyFocusHandled::eventFilter(QObject* watched, QEvent* event) {
     if (watched != watchedWindow || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
         return QWidget::eventFilter(watched, event);
     }
+    if (standingAside() > 0)
+        return false;
     const auto keyEvent = appKeyEventFromQt(*static_cast<QKeyEvent*>(event));
     if (!keyEvent) return false;
-    const bool handled = controller->handleAppKeyEvent(*keyEvent);
+    return consumes(*keyEvent);
+}
+
+bool HotkeyFocusHandled::consumes(const AppKeyEvent& event) {
+    const bool belongs = controller->handleAppKeyEvent(event);
     // Without a hotkey the controller claims every key; the window would then take no typing at all.
-    return handled && controller->hotkey().value().has_value();
+    if (!belongs || !controller->hotkey().value().has_value())
+        return false;
+    switch (event.kind) {
+    case AppKeyEventKind::keyDown:
+        if (controller->status().value() != HotkeyStatusType::pressed)
+            return false;
+        swallowed.insert(event.key);
+        return true;
+    case AppKeyEventKind::keyRepeat:
+        return swallowed.contains(event.key);
+    case AppKeyEventKind::keyUp:
+        return swallowed.remove(event.key);
+    }
+    return false;
 }
 
 } // namespace talvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
 #include "talvo_app/blocs/setup_hotkeys/setup_hotkeys_listener_bloc.h"
 
 #include "orvel_components/base/tappable.h"
@@ -35,7 +36,8 @@ private:
 };
 
 // The capture card of the hotkey modal. It keeps the keyboard focus while listening and hands every key
-// event to the bloc; a tap (or Enter/Space while not listening) toggles listening.
+// event to the bloc; a tap (or Enter/Space while not listening) toggles listening. While it is up, the
+// window's hotkey stands aside, so a combination that shares keys with the current hotkey can be set.
 class HotkeyInputArea : public orvel::Tappable {
 public:
     HotkeyInputArea(std::shared_ptr<SetupHotkeysListenerBloc> bloc, QWidget* parent = nullptr);
@@ -52,6 +54,7 @@ private:
     void forward(QKeyEvent* event, HotkeyKeyEventType type);
 
     std::shared_ptr<SetupHotkeysListenerBloc> bloc_;
+    HotkeyFocusHandled::StandAside hotkeyStandsAside_;
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
     bool listeningShown_ = false;
