@@ -30,6 +30,7 @@ struct ScrollingScreen {
     QPushButton* button = nullptr;
     SimpleTappable* tappable = nullptr;
     QLineEdit* field = nullptr;
+    QLabel* selectable = nullptr;
     int buttonClicks = 0;
     int taps = 0;
     std::unique_ptr<App> window;
@@ -47,6 +48,9 @@ struct ScrollingScreen {
                 column->addWidget(tappable);
                 field = new QLineEdit(QStringLiteral("Ein Text zum Markieren mit der Maus"));
                 column->addWidget(field);
+                selectable = new QLabel(QStringLiteral("Ein Absatz, den man markieren und kopieren kann."));
+                selectable->setTextInteractionFlags(Qt::TextBrowserInteraction);
+                column->addWidget(selectable);
             }
         }
         scroll->setWidgetResizable(true);
@@ -83,7 +87,7 @@ struct ScrollingScreen {
 } // namespace
 
 TEST(DragScrolling, DragsScrollAndClicksStayClicks) {
-    enum class Start { button, tappable };
+    enum class Start { button, tappable, selectableText };
     const struct {
         const char* name;
         Start start;
@@ -95,6 +99,7 @@ TEST(DragScrolling, DragsScrollAndClicksStayClicks) {
         {"mouse drag up on a button", Start::button, {0, -120}, Pointer::mouse, 60, 0},
         {"mouse drag up on a tappable", Start::tappable, {0, -120}, Pointer::mouse, 60, 0},
         {"touch drag up on a button", Start::button, {0, -120}, Pointer::touch, 60, 0},
+        {"touch drag up on selectable text", Start::selectableText, {0, -120}, Pointer::touch, 60, 0},
         {"mouse click on a button", Start::button, {0, 0}, Pointer::mouse, 0, 1},
         {"mouse click with a tremor on a tappable", Start::tappable, {2, 2}, Pointer::mouse, 0, 1},
         {"touch tap on a button", Start::button, {0, 0}, Pointer::touch, 0, 1},
@@ -102,7 +107,9 @@ TEST(DragScrolling, DragsScrollAndClicksStayClicks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScrollingScreen screen;
-        QWidget* target = c.start == Start::button ? static_cast<QWidget*>(screen.button) : screen.tappable;
+        QWidget* target = c.start == Start::button     ? static_cast<QWidget*>(screen.button)
+                          : c.start == Start::tappable ? static_cast<QWidget*>(screen.tappable)
+                                                       : screen.selectable;
         const int before = screen.position();
         const QPoint from = screen.inWindow(target, target->rect().center());
         screen.drag(from, from + c.move, c.pointer);
@@ -116,15 +123,19 @@ TEST(DragScrolling, DragsScrollAndClicksStayClicks) {
     }
 }
 
-TEST(DragScrolling, DraggingInATextFieldSelectsInsteadOfScrolling) {
-    ScrollingScreen screen;
-    const int before = screen.position();
-    const QPoint from = screen.inWindow(screen.field, QPoint(4, screen.field->height() / 2));
-    // Mostly downwards, as a hand selects: a drag that scrolled would move the list up by the same.
-    screen.drag(from, from + QPoint(60, 120), Pointer::mouse);
-    EXPECT_EQ(screen.position(), before);
-    EXPECT_TRUE(screen.field->selectedText().startsWith(QStringLiteral("Ein")))
-        << screen.field->selectedText().toStdString();
+TEST(DragScrolling, AMouseDragOnTextSelectsInsteadOfScrolling) {
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable ? "text field" : "selectable text");
+        ScrollingScreen screen;
+        QWidget* text = editable ? static_cast<QWidget*>(screen.field) : screen.selectable;
+        const int before = screen.position();
+        const QPoint from = screen.inWindow(text, QPoint(1, text->height() / 2));
+        // Mostly downwards, as a hand selects: a drag that scrolled would move the list by as much.
+        screen.drag(from, from + QPoint(60, 80), Pointer::mouse);
+        EXPECT_EQ(screen.position(), before);
+        const QString selected = editable ? screen.field->selectedText() : screen.selectable->selectedText();
+        EXPECT_TRUE(selected.startsWith(QStringLiteral("Ein"))) << selected.toStdString();
+    }
 }
 
 TEST(DragScrolling, OnlyContentOfScrollAreasInsideTheKitFrameIsDragged) {

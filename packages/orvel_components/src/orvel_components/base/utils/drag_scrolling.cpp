@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPlainTextEdit>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -18,15 +19,21 @@
 namespace orvel {
 namespace {
 
-// Widgets where dragging means something else: selecting text, moving a slider, editing a value.
-bool dragBelongsTo(const QWidget* widget) {
+// Widgets where dragging means something else: editing or selecting text, moving a slider. Read-only text
+// is selected by a mouse drag, as on every desktop, but a finger drags it to scroll.
+bool dragBelongsTo(const QWidget* widget, bool byTouch) {
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
         qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
         qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QComboBox*>(widget)) {
         return true;
     }
     auto label = qobject_cast<const QLabel*>(widget);
-    return label && (label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    return !byTouch && label && (label->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+bool isTouch(const QMouseEvent* event) {
+    return event->source() != Qt::MouseEventNotSynthesized ||
+           (event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen);
 }
 
 QPointF inViewport(QAbstractScrollArea* area, const QMouseEvent* event) {
@@ -44,9 +51,9 @@ void DragScrolling::install() {
     qApp->installEventFilter(installed);
 }
 
-QAbstractScrollArea* DragScrolling::dragTargetFor(QWidget* widget) {
+QAbstractScrollArea* DragScrolling::dragTargetFor(QWidget* widget, bool byTouch) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (dragBelongsTo(w)) {
+        if (dragBelongsTo(w, byTouch)) {
             return nullptr;
         }
         if (w->isWindow()) {
@@ -83,7 +90,7 @@ bool DragScrolling::handle(QWidget* widget, QMouseEvent* event) {
         }
         pressEvent_ = event;
         pressTime_ = event->timestamp();
-        area_ = dragTargetFor(widget);
+        area_ = dragTargetFor(widget, isTouch(event));
         pressed_ = widget;
         dragging_ = false;
         if (area_) {

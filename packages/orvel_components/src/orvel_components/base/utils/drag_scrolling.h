@@ -14,8 +14,9 @@ namespace orvel {
 // Lets every scroll area inside an App scroll by dragging its content with the left mouse button, a
 // finger (touch arrives as synthesized mouse events) or a trackpad click-drag, with the kinetic
 // behaviour of QScroller. A press still reaches the control under it; only once the pointer has moved
-// far enough to scroll is that control's press cancelled. Text fields keep their selection by drag,
-// scroll bars their own dragging, and anything outside a scroll area (the window's header) is left alone.
+// far enough to scroll is that control's press cancelled. Text fields keep their selection by drag
+// (selectable read-only text only under the mouse), scroll bars their own dragging, and anything outside
+// a scroll area (the window's header) is left alone.
 class DragScrolling : public QObject {
     Q_OBJECT
 
@@ -23,8 +24,9 @@ public:
     // Installs the one application-wide filter (again: nothing happens).
     static void install();
 
-    // The scroll area a left press on `widget` would drag, or null where a drag must not scroll.
-    static QAbstractScrollArea* dragTargetFor(QWidget* widget);
+    // The scroll area a left press (or a finger, `byTouch`) on `widget` would drag, or null where a drag
+    // must not scroll.
+    static QAbstractScrollArea* dragTargetFor(QWidget* widget, bool byTouch = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
