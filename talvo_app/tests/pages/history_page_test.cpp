@@ -312,10 +312,12 @@ TEST_F(HistoryPageTest, RowsAreReadableInBothThemes) {
             const QRect inWindow(view(page)->viewport()->mapTo(window.get(), rect.topLeft()), rect.size());
             const auto [background, ink] = backgroundAndInk(image, inWindow & image.rect());
             // Dark text on a light row, light text on a dark row, far enough apart to read.
-            const int contrast = light ? background.lightness() - ink.lightness() : ink.lightness() - background.lightness();
+            const int contrast =
+                light ? background.lightness() - ink.lightness() : ink.lightness() - background.lightness();
             EXPECT_GT(contrast, 120) << "row " << row << ": text " << ink.name().toStdString() << " on "
                                      << background.name().toStdString();
         }
-        saveScreenshot(window.get(), light ? QStringLiteral("history-light") : QStringLiteral("history-dark"));
+        saveScreenshot(window.get(),
+                       light ? QStringLiteral("history-light") : QStringLiteral("history-dark"));
     }
 }

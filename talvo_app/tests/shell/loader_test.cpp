@@ -12,10 +12,10 @@
 #include "orvel_utils/utils/error_text.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QCoroSignal>
 #include <QPointer>
 #include <QTimer>
 
@@ -253,7 +253,9 @@ TEST_F(LoaderTest, ServerChangeReplacesTheWholeSubtreeAndAReplacedBuildIsNeverSh
     ServerCoreBuilds builds{a};
     RootTreeOptions options;
     options.pages = namedPages();
-    options.serverCores = [&builds](std::optional<ServerConfigSettings> settings) { return builds.build(std::move(settings)); };
+    options.serverCores = [&builds](std::optional<ServerConfigSettings> settings) {
+        return builds.build(std::move(settings));
+    };
     QWidget* inner = host();
     innerLayout->addWidget(buildRootTree(appCore, options, inner));
     auto builder = talvo::testing::findWidget<ServerCoreBuilder>(window.get());
@@ -266,7 +268,8 @@ TEST_F(LoaderTest, ServerChangeReplacesTheWholeSubtreeAndAReplacedBuildIsNeverSh
     const int before = builds.started;
     await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), a}));
     await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), b}));
-    ASSERT_TRUE(runUntil([&] { return builder->current() && builder->current()->backendBloc->serverConfig().apiUrl == b; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return builder->current() && builder->current()->backendBloc->serverConfig().apiUrl == b; }));
     EXPECT_EQ(builds.started, before + 2);
     ASSERT_TRUE(runUntil([&] { return firstLoader.isNull(); })) << "the old loader goes with its server core";
     EXPECT_TRUE(runUntil([&] { return firstCore.expired(); })) << "and nothing keeps the old core alive";

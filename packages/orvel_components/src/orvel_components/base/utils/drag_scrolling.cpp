@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointingDevice>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QScroller>
 #include <QScrollerProperties>
 #include <QTextEdit>
@@ -33,7 +33,8 @@ bool dragBelongsTo(const QWidget* widget, bool byTouch) {
 
 bool isTouch(const QMouseEvent* event) {
     return event->source() != Qt::MouseEventNotSynthesized ||
-           (event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen);
+           (event->pointingDevice() &&
+            event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen);
 }
 
 QPointF inViewport(QAbstractScrollArea* area, const QMouseEvent* event) {
