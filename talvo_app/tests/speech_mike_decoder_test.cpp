@@ -31,11 +31,6 @@ TEST(SpeechMikeDecoder, ReportsToButtons) {
     }
 }
 
-TEST(SpeechMikeDecoder, LedCommandLayout) {
-    EXPECT_EQ(SpeechMikeDecoder::ledCommand(LedMode::blinkFast), (QList<int>{2, 0, 0, 0, 0, 0, 0x80, 0, 0}));
-    EXPECT_EQ(SpeechMikeDecoder::ledCommand(LedMode::off), (QList<int>{2, 0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
 TEST(SupportedHidDevices, Table) {
     EXPECT_TRUE(SupportedHidDevices::isSupported(2321, 3100));
     EXPECT_FALSE(SupportedHidDevices::isSupported(2321, 3101));

@@ -1,14 +1,20 @@
 #include "test_window.h"
 
+#include "orvel_components/base/buttons/button.h"
+#include "orvel_components/base/modals/modal.h"
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/base/toasts/toast_builder.h"
 #include "orvel_components/base/toasts/toast_host.h"
 #include "orvel_components/base/toasts/toast_runner.h"
 
 #include "orvel_testing/event_loop.h"
+#include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +30,37 @@ QCoro::Task<int> failWith(QString message) {
 }
 
 struct HostFixture {
-    ToastHost* host = new ToastHost(new QWidget);
-    std::unique_ptr<App> window = orvel::testing::makeWindow(host, QSize(900, 600));
-    HostFixture() { orvel::testing::drainEvents(); }
+    ToastHost* host;
+    std::unique_ptr<App> window;
+    explicit HostFixture(QWidget* screen = new QWidget, Brightness brightness = Brightness::light)
+        : host(new ToastHost(screen)),
+          window(orvel::testing::makeWindow(host, QSize(900, 600), brightness, QLocale(QLocale::German))) {
+        orvel::testing::drainEvents();
+    }
+    QRect inWindow(QWidget* widget) const {
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    }
+    // A click as the platform delivers it: to whatever is topmost at that point of the window.
+    void clickAt(QPoint point) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+        orvel::testing::drainEvents();
+    }
+    void saveScreenshot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TALVO_ARTIFACTS");
+        if (!dir.isEmpty() && QDir().mkpath(dir)) {
+            window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        }
+    }
 };
+
+void openModal(QWidget* position) {
+    fireAndForget(
+        Modal::show(Modal{ModalBody::simple(
+                        [](const ModalCloser&) { return new QLabel(QStringLiteral("Inhalt des Dialogs")); },
+                        QStringLiteral("Ein offener Dialog"))},
+                    position));
+    orvel::testing::drainEvents();
+}
 } // namespace
 
 TEST(ToastBuilder, WithoutAHostToastsGoToTheRecorder) {
@@ -142,4 +175,94 @@ TEST(ToastHost, HorizontalSwipeDismisses) {
     QCoreApplication::sendEvent(toast, &further);
     QTest::mouseRelease(toast, Qt::LeftButton, {}, start + QPoint(120, 0));
     EXPECT_TRUE(f.host->toasts().isEmpty());
+}
+
+TEST(ToastHost, ToastsLieAboveAnOpenModalAndTakeTheirOwnClicks) {
+    const struct {
+        const char* name;
+        bool modalFirst;
+        Brightness brightness;
+    } cases[] = {
+        {"toast-over-modal-light", true, Brightness::light},
+        {"modal-after-toast-dark", false, Brightness::dark},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFixture f(new QWidget, c.brightness);
+        if (c.modalFirst) {
+            openModal(f.host);
+        }
+        ToastBuilder::showSimpleToast(QStringLiteral("Aufnahme fehlgeschlagen"),
+                                      QStringLiteral("Der Server antwortet nicht"));
+        if (!c.modalFirst) {
+            openModal(f.host);
+        }
+        orvel::testing::drainEvents();
+        QPointer<ModalOverlay> overlay = f.window->findChild<ModalOverlay*>();
+        ASSERT_TRUE(overlay && overlay->isVisible());
+        ASSERT_EQ(f.host->toasts().size(), 1);
+        ToastWidget* toast = f.host->toasts()[0];
+        QWidget* topmost = f.window->childAt(f.inWindow(toast).center());
+        EXPECT_TRUE(topmost == toast || toast->isAncestorOf(topmost))
+            << "the toast is drawn over the modal's layer";
+        f.saveScreenshot(QString::fromLatin1(c.name));
+
+        Tappable* close = toast->closeButton();
+        f.clickAt(f.inWindow(close).center());
+        EXPECT_TRUE(f.host->toasts().isEmpty()) << "the toast's close button got the click";
+        EXPECT_TRUE(overlay && overlay->isVisible()) << "the modal beneath stays open";
+    }
+}
+
+TEST(ToastPlacement, MovesUpJustEnoughToLeaveControlsFree) {
+    const QRect area(0, 0, 900, 600);
+    const QSize stack(360, 80);
+    const int right = 900 - kToastRightMargin - 360;
+    const int standardTop = 600 - kToastBottomMargin - 80;
+    const struct {
+        const char* name;
+        QList<QRect> controls;
+        int top;
+    } cases[] = {
+        {"nothing to avoid", {}, standardTop},
+        {"a control on the left only", {QRect(0, 540, 300, 40)}, standardTop},
+        {"a full-width bottom button", {QRect(50, 530, 800, 44)}, 530 - kToastSpacing - 80},
+        {"two rows of buttons",
+         {QRect(50, 530, 800, 44), QRect(600, 470, 200, 40)},
+         470 - kToastSpacing - 80},
+        {"controls from top to bottom", {QRect(500, 0, 400, 290), QRect(500, 300, 400, 300)}, standardTop},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toastStackPlace(area, stack, c.controls), QRect(right, c.top, 360, 80)) << c.name;
+    }
+}
+
+TEST(ToastHost, ANoticeLeavesTheScreensButtonFreeAndFollowsTheScreen) {
+    // A screen like the terms page: text that fills it, one wide button at its foot.
+    auto screen = new QWidget;
+    auto column = new QVBoxLayout(screen);
+    auto text = new QLabel(QStringLiteral("Willkommen. Bitte lesen Sie die Bedingungen."));
+    text->setWordWrap(true);
+    column->addWidget(text, 1);
+    int accepted = 0;
+    auto accept = new Button(QStringLiteral("Akzeptieren"), [&accepted] { ++accepted; });
+    column->addWidget(accept);
+    HostFixture f(screen);
+    ToastBuilder::showAutoCloseToast(
+        QStringLiteral("Diktiergeräte nicht verfügbar"),
+        {std::chrono::seconds(10), QStringLiteral("Die Erweiterung fehlt."), ToastType::warning});
+    ASSERT_EQ(f.host->toasts().size(), 1);
+    ToastWidget* toast = f.host->toasts()[0];
+    const QRect button = f.inWindow(accept);
+    EXPECT_FALSE(toast->geometry().intersects(button));
+    EXPECT_EQ(toast->geometry().bottom() + 1 + kToastSpacing, button.top());
+    EXPECT_EQ(toast->geometry().right() + 1, 900 - kToastRightMargin);
+    f.saveScreenshot(QStringLiteral("notice-above-button-light"));
+    f.clickAt(button.center() + QPoint(button.width() / 4, 0));
+    EXPECT_EQ(accepted, 1) << "the button under the notice's corner takes its click";
+    EXPECT_EQ(f.host->toasts().size(), 1);
+
+    // The screen changes while the notice is up (here: the button goes): the notice returns to its place.
+    accept->hide();
+    EXPECT_TRUE(runUntil([&] { return toast->geometry().bottom() + 1 == 600 - kToastBottomMargin; }, 2s));
 }

@@ -4,8 +4,12 @@
 
 #include "orvel_components/themes/app.h"
 #include "orvel_testing/event_loop.h"
+#include "orvel_testing/pointer_drag.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +115,36 @@ TEST_F(DesktopHeaderTest, DraggingTheFreeHeaderMovesTheWindowButNotFromAButton) 
     QCoreApplication::sendEvent(close, &buttonMove);
     orvel::testing::drainEvents();
     EXPECT_FALSE(utils->calls.contains(QStringLiteral("drag")));
+}
+
+TEST_F(DesktopHeaderTest, TheHeaderStillMovesTheWindowAboveContentThatScrollsByDragging) {
+    auto scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    QStringList lines;
+    for (int line = 0; line < 80; ++line) {
+        lines << QStringLiteral("Zeile %1").arg(line);
+    }
+    scroll->setWidget(new QLabel(lines.join(u'\n')));
+    auto container = new DesktopContainer(QStringLiteral("Verlauf"), scroll, {});
+    orvel::App app(orvel::Brightness::light, QLocale(QLocale::German), container);
+    app.resize(600, 400);
+    app.show();
+    orvel::testing::drainEvents();
+    QWindow* window = app.windowHandle();
+    auto handle = container->findChild<WindowsDraggableHeader*>();
+    ASSERT_NE(handle, nullptr);
+
+    const QPoint onHeader = handle->mapTo(&app, QPoint(handle->width() / 2, handle->height() / 2));
+    orvel::testing::mouseDrag(window, onHeader, onHeader + QPoint(0, 120));
+    EXPECT_TRUE(runUntil([&] { return utils->calls.contains(QStringLiteral("drag")); }));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    utils->calls.clear();
+    const QPoint inContent = scroll->mapTo(&app, scroll->rect().center());
+    orvel::testing::mouseDrag(window, inContent, inContent - QPoint(0, 120));
+    orvel::testing::drainEvents();
+    EXPECT_GE(scroll->verticalScrollBar()->value(), 60) << "the content scrolls by dragging";
+    EXPECT_FALSE(utils->calls.contains(QStringLiteral("drag"))) << "and the window stays where it is";
 }
 
 TEST_F(DesktopHeaderTest, HeaderButtonsAreTranslucentWithAnActionAndOpaqueWithout) {

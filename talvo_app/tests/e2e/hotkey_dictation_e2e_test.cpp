@@ -98,10 +98,13 @@ TEST_F(WithoutPluginE2e, TheOnScreenButtonStillDictates) {
     const QString notice = QStringLiteral("Diktiergeräte und globales Tastenkürzel nicht verfügbar");
     EXPECT_TRUE(app.waitFor(notice, QStringLiteral("label"))) << app.output().toStdString();
     app.screenshot(QStringLiteral("1-notice"));
-    // The notice lies over the terms' button until it closes by itself.
-    EXPECT_TRUE(app.waitUntilGone(notice, QStringLiteral("label"), seconds(15)));
-    ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, talvo::e2e::newAccount(QStringLiteral("Ida")),
-                                                 QStringLiteral("2")))
+    // The notice leaves the terms' button free: a real click on it goes through while the notice is up.
+    ASSERT_TRUE(talvo::e2e::acceptTermsThroughScreens(app, QStringLiteral("2")))
+        << app.output().toStdString();
+    EXPECT_TRUE(app.find(notice, QStringLiteral("label")).has_value())
+        << "accepted while the notice was shown";
+    ASSERT_TRUE(talvo::e2e::signUpFromOverview(app, talvo::e2e::newAccount(QStringLiteral("Ida")),
+                                               QStringLiteral("2")))
         << app.output().toStdString();
 
     ASSERT_TRUE(talvo::e2e::dictateWithRecordButton(app, phrase)) << app.output().toStdString();

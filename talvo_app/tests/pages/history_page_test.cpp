@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QScrollBar>
 
 using namespace talvo;
@@ -268,14 +270,54 @@ TEST_F(HistoryPageTest, LongEmptyAndThousandsOfTakesStayLight) {
     saveScreenshot(window.get(), QStringLiteral("history-long-light"));
 }
 
-TEST_F(HistoryPageTest, BothThemes) {
+namespace {
+// The commonest colour in `area` (what the row is drawn on) and the colour furthest from it in lightness
+// (its text).
+std::pair<QColor, QColor> backgroundAndInk(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(background)) {
+            background = it.key();
+        }
+    }
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (qAbs(QColor(it.key()).lightness() - QColor(background).lightness()) >
+            qAbs(QColor(ink).lightness() - QColor(background).lightness())) {
+            ink = it.key();
+        }
+    }
+    return {QColor(background), QColor(ink)};
+}
+} // namespace
+
+TEST_F(HistoryPageTest, RowsAreReadableInBothThemes) {
     insert(QStringLiteral("Ein kurzer Text."), std::nullopt, RecordingStatus::submitted, 0, QDateTime::currentDateTime().addSecs(-60));
     insert(QStringLiteral("Bitte schicke den Bericht morgen früh an das Team, danke."), std::nullopt, RecordingStatus::waiting, 0);
     for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
+        const bool light = brightness == orvel::Brightness::light;
+        SCOPED_TRACE(light ? "light" : "dark");
         HistoryPage* page = openHistory(brightness);
         hover(page, 1);
         drainEvents();
-        saveScreenshot(window.get(), brightness == orvel::Brightness::light ? QStringLiteral("history-light")
-                                                                            : QStringLiteral("history-dark"));
+        const QImage image = window->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const QRect rect = view(page)->visualRect(page->list()->model()->index(row));
+            const QRect inWindow(view(page)->viewport()->mapTo(window.get(), rect.topLeft()), rect.size());
+            const auto [background, ink] = backgroundAndInk(image, inWindow & image.rect());
+            // Dark text on a light row, light text on a dark row, far enough apart to read.
+            const int contrast =
+                light ? background.lightness() - ink.lightness() : ink.lightness() - background.lightness();
+            EXPECT_GT(contrast, 120) << "row " << row << ": text " << ink.name().toStdString() << " on "
+                                     << background.name().toStdString();
+        }
+        saveScreenshot(window.get(),
+                       light ? QStringLiteral("history-light") : QStringLiteral("history-dark"));
     }
 }

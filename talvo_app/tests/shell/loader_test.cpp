@@ -13,11 +13,15 @@
 #include "orvel_utils/utils/error_text.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+
+#include <map>
 
 #include "../support/find_widget.h"
 
@@ -256,31 +260,69 @@ TEST(ServerCoreTest, NoChoiceGivesTheBuiltInPresetAndACustomChoiceItsAddress) {
     EXPECT_EQ(custom->backendBloc->serverConfig().key, QStringLiteral("custom"));
 }
 
+namespace {
+// Builds server cores like the product, but holds back the build for `slowUrl` until `release` is set, so
+// that a later choice overtakes it; every core built is remembered (weakly) by its address.
+struct ServerCoreBuilds {
+    QString slowUrl;
+    bool release = false;
+    int started = 0;
+    std::map<QString, std::weak_ptr<ServerCore>> built;
+
+    QCoro::Task<std::shared_ptr<ServerCore>> build(std::optional<ServerConfigSettings> settings) {
+        ++started;
+        const QString url = settings && settings->customApiUrl ? *settings->customApiUrl : QString();
+        if (url == slowUrl) {
+            QTimer poll;
+            poll.start(5);
+            while (!release) {
+                co_await qCoro(&poll, &QTimer::timeout);
+            }
+        }
+        auto core = co_await buildServerCore(std::move(settings), talvo::testing::memoryCredentialStores());
+        built[url] = core;
+        co_return core;
+    }
+};
+} // namespace
+
 TEST_F(LoaderTest, ServerChangeReplacesTheWholeSubtreeAndAReplacedBuildIsNeverShown) {
-    int builds = 0;
+    const QString a = QStringLiteral("https://a.example.org");
+    const QString b = QStringLiteral("https://b.example.org");
+    ServerCoreBuilds builds{a};
     RootTreeOptions options;
     options.pages = namedPages();
     options.serverCores = [&builds](std::optional<ServerConfigSettings> settings) {
-        ++builds;
-        return buildServerCore(std::move(settings), talvo::testing::memoryCredentialStores());
+        return builds.build(std::move(settings));
     };
     QWidget* inner = host();
     innerLayout->addWidget(buildRootTree(appCore, options, inner));
     auto builder = talvo::testing::findWidget<ServerCoreBuilder>(window.get());
     ASSERT_NE(builder, nullptr);
     ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
-    const auto firstCore = builder->current();
-    ASSERT_NE(firstCore, nullptr);
+    std::weak_ptr<ServerCore> firstCore = builder->current();
+    ASSERT_FALSE(firstCore.expired());
     QPointer<AppLoader> firstLoader = talvo::testing::findWidget<AppLoader>(window.get());
 
-    const int before = builds;
-    await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), QStringLiteral("https://a.example.org")}));
-    await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), QStringLiteral("https://b.example.org")}));
-    ASSERT_TRUE(runUntil([&] {
-        return builder->current() && builder->current()->backendBloc->serverConfig().apiUrl == QStringLiteral("https://b.example.org");
-    }));
-    EXPECT_EQ(builds, before + 2);
+    const int before = builds.started;
+    await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), a}));
+    await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), b}));
+    ASSERT_TRUE(runUntil(
+        [&] { return builder->current() && builder->current()->backendBloc->serverConfig().apiUrl == b; }));
+    EXPECT_EQ(builds.started, before + 2);
     ASSERT_TRUE(runUntil([&] { return firstLoader.isNull(); })) << "the old loader goes with its server core";
+    EXPECT_TRUE(runUntil([&] { return firstCore.expired(); })) << "and nothing keeps the old core alive";
     ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+
+    // The overtaken build finishes last: it is dropped, never shown, and its core released.
+    const std::shared_ptr<ServerCore> shown = builder->current();
+    QPointer<AppLoader> shownLoader = talvo::testing::findWidget<AppLoader>(window.get());
+    builds.release = true;
+    ASSERT_TRUE(runUntil([&] { return builds.built.count(a) == 1; }));
+    drainEvents();
+    EXPECT_EQ(builder->current(), shown);
+    EXPECT_EQ(builder->current()->backendBloc->serverConfig().apiUrl, b);
+    EXPECT_FALSE(shownLoader.isNull()) << "the screens of the chosen server stay as they were";
     EXPECT_EQ(talvo::testing::findWidgets<AppLoader>(window.get()).size(), 1);
+    EXPECT_TRUE(runUntil([&] { return builds.built[a].expired(); })) << "the overtaken core is not kept";
 }

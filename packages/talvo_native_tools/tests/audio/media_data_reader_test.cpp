@@ -124,9 +124,3 @@ TEST(MediaDataReader, FailsClearlyOnForeignTruncatedOrLengthlessData) {
             << c.name;
     }
 }
-
-TEST(MediaDataReader, AnnouncesTheMediaTypeOfEachFileType) {
-    EXPECT_EQ(talvo::mediaTypeOf(AudioFileType::wav), QStringLiteral("audio/wav"));
-    EXPECT_EQ(talvo::mediaTypeOf(AudioFileType::aacLc), QStringLiteral("audio/aac"));
-    EXPECT_EQ(talvo::mediaTypeOf(AudioFileType::flac), QStringLiteral("audio/flac"));
-}

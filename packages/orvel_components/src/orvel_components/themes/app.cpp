@@ -1,5 +1,6 @@
 #include "orvel_components/themes/app.h"
 
+#include "orvel_components/base/utils/drag_scrolling.h"
 #include "orvel_components/localizations/components_localizations.h"
 
 #include <QPainter>
@@ -10,6 +11,7 @@ namespace orvel {
 App::App(Brightness brightness, const QLocale& locale, QWidget* home, QWidget* parent)
     : QWidget(parent), brightness_(brightness) {
     setAutoFillBackground(false);
+    DragScrolling::install();
     setAppLocale(locale);
     applyTheme();
     setHome(home);

@@ -8,10 +8,8 @@ namespace talvo {
 // callers say which format they expect in the file.
 enum class AudioEncoder { flac };
 
-// The kinds of audio file the duration reader understands, each announced with its media type.
+// The kinds of audio file the duration reader understands.
 enum class AudioFileType { wav, aacLc, flac };
-
-QString mediaTypeOf(AudioFileType type);
 
 // An input device as the platform names it: `id` is the platform's identifier (on PulseAudio the
 // source name), `label` its display name.

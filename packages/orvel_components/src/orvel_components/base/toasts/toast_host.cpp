@@ -5,11 +5,19 @@
 #include "orvel_components/localizations/components_localizations.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QChildEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -156,24 +164,126 @@ void ToastWidget::mouseReleaseEvent(QMouseEvent*) {
     swipeOffset_ = 0;
 }
 
+QRect toastStackPlace(const QRect& area, QSize stack, const QList<QRect>& controls) {
+    const int right = area.right() + 1 - kToastRightMargin;
+    const QRect standard(right - stack.width(), area.bottom() + 1 - kToastBottomMargin - stack.height(),
+                         stack.width(), stack.height());
+    QRect place = standard;
+    while (place.top() >= area.top()) {
+        int above = place.bottom() + 1;
+        for (const QRect& control : controls) {
+            if (control.intersects(place)) {
+                above = qMin(above, control.top());
+            }
+        }
+        if (above > place.bottom()) {
+            return place;
+        }
+        place.moveBottom(above - 1 - kToastSpacing);
+    }
+    return standard;
+}
+
+namespace {
+bool isClickableControl(const QWidget* widget) {
+    if (auto tappable = qobject_cast<const Tappable*>(widget)) {
+        return tappable->isTapEnabled();
+    }
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// The part of the widget its ancestors let show (a row scrolled out of its list shows nothing).
+QRect shownRect(QWidget* widget, QWidget* window) {
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (QWidget* ancestor = widget->parentWidget(); ancestor && ancestor != window;
+         ancestor = ancestor->parentWidget()) {
+        shown &= QRect(ancestor->mapTo(window, QPoint(0, 0)), ancestor->size());
+    }
+    return shown & window->rect();
+}
+} // namespace
+
+QList<QRect> clickableControlRects(QWidget* window) {
+    QList<QRect> rects;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!isClickableControl(widget) || !widget->isVisible() || !widget->isEnabled() ||
+            widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+            continue;
+        }
+        bool inToast = false;
+        for (QWidget* w = widget; w && w != window; w = w->parentWidget()) {
+            inToast = inToast || qobject_cast<ToastWidget*>(w);
+        }
+        const QRect shown = shownRect(widget, window);
+        if (!inToast && !shown.isEmpty()) {
+            rects.append(shown);
+        }
+    }
+    return rects;
+}
+
 ToastHost::ToastHost(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (child_) {
         layout->addWidget(child_);
     }
+    follow_.setInterval(250);
+    connect(&follow_, &QTimer::timeout, this, &ToastHost::layoutToasts);
     ToastBuilder::installPresenter(this);
 }
 
-ToastHost::~ToastHost() { ToastBuilder::uninstallPresenter(this); }
+ToastHost::~ToastHost() {
+    ToastBuilder::uninstallPresenter(this);
+    // The toasts live on the window, which may outlive this host (a replaced screen tree).
+    for (const auto& toast : toasts_) {
+        delete toast.data();
+    }
+}
 
 void ToastHost::present(const ToastRequest& request) {
-    auto toast = new ToastWidget(request, [this](ToastWidget* closed) { remove(closed); }, this);
+    QWidget* top = window();
+    watchWindow(top);
+    auto toast = new ToastWidget(
+        request, [this](ToastWidget* closed) { remove(closed); }, top);
     toast->adjustSize();
     toasts_.append(toast);
     toast->show();
-    toast->raise();
+    follow_.start();
     layoutToasts();
+    raiseToasts();
+}
+
+void ToastHost::watchWindow(QWidget* window) {
+    if (window_ == window) {
+        return;
+    }
+    if (window_) {
+        window_->removeEventFilter(this);
+    }
+    window_ = window;
+    window_->installEventFilter(this);
+}
+
+bool ToastHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::ChildAdded) {
+        // A modal or pop-up raises itself once it is built: lift the toasts above it afterwards.
+        auto added = static_cast<QChildEvent*>(event)->child();
+        if (!qobject_cast<ToastWidget*>(added)) {
+            QMetaObject::invokeMethod(
+                this, [this] { raiseToasts(); }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ToastHost::raiseToasts() {
+    for (ToastWidget* toast : toasts()) {
+        toast->raise();
+    }
 }
 
 QList<ToastWidget*> ToastHost::toasts() const {
@@ -188,21 +298,37 @@ QList<ToastWidget*> ToastHost::toasts() const {
 
 void ToastHost::remove(ToastWidget* toast) {
     toasts_.removeAll(toast);
+    if (toasts().isEmpty()) {
+        follow_.stop();
+    }
     layoutToasts();
 }
 
 void ToastHost::layoutToasts() {
-    // Newest at the bottom; older ones move up.
-    int bottom = height() - kToastBottomMargin;
     const QList<ToastWidget*> alive = toasts();
-    for (auto it = alive.crbegin(); it != alive.crend(); ++it) {
-        ToastWidget* toast = *it;
-        const int width = qMin(kToastWidth, qMax(120, this->width() - 2 * kToastRightMargin));
+    if (alive.isEmpty() || !window_) {
+        return;
+    }
+    // Newest at the bottom; older ones above it.
+    const int width = qMin(kToastWidth, qMax(120, this->width() - 2 * kToastRightMargin));
+    QList<int> heights;
+    int total = 0;
+    for (ToastWidget* toast : alive) {
         toast->setFixedWidth(width);
         const int height = toast->heightForWidth(width) > 0 ? toast->heightForWidth(width) : toast->sizeHint().height();
-        toast->setGeometry(this->width() - kToastRightMargin - width + toast->swipeOffset(), bottom - height, width, height);
-        toast->raise();
-        bottom -= height + kToastSpacing;
+        heights.append(height);
+        total += height + (heights.size() > 1 ? kToastSpacing : 0);
+    }
+    const QRect area(mapTo(window_, QPoint(0, 0)), size());
+    const QRect stack = toastStackPlace(area, QSize(width, total), clickableControlRects(window_));
+    int bottom = stack.bottom() + 1;
+    for (qsizetype i = alive.size() - 1; i >= 0; --i) {
+        ToastWidget* toast = alive[i];
+        const QRect place(stack.left() + toast->swipeOffset(), bottom - heights[i], width, heights[i]);
+        if (toast->geometry() != place) {
+            toast->setGeometry(place);
+        }
+        bottom -= heights[i] + kToastSpacing;
     }
 }
 

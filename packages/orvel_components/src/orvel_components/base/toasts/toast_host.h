@@ -52,8 +52,17 @@ private:
     bool closed_ = false;
 };
 
-// Wraps the screens below it so that toasts shown from anywhere are drawn above all of them, stacked at
-// the bottom right. While it exists it is the presenter of ToastBuilder.
+// The stack's place in `area`: at the bottom right, moved up just far enough to leave every control in
+// `controls` free; where no such place exists, at the bottom right.
+QRect toastStackPlace(const QRect& area, QSize stack, const QList<QRect>& controls);
+
+// Where the controls a user can click lie in `window` (its coordinates), toasts and what they hold left out.
+QList<QRect> clickableControlRects(QWidget* window);
+
+// Wraps the screens below it so that toasts shown from anywhere are drawn above all of them, modals
+// included (the toasts live on the top-level window and stay raised over every later child), stacked at
+// the bottom right of this host, never over a control of the screen beneath them. While it exists it is
+// the presenter of ToastBuilder.
 class ToastHost : public QWidget, public ToastPresenter {
     Q_OBJECT
 
@@ -64,15 +73,22 @@ public:
     void present(const ToastRequest& request) override;
     QList<ToastWidget*> toasts() const;
 
+    void layoutToasts();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void layoutToasts();
     void remove(ToastWidget* toast);
+    void raiseToasts();
+    void watchWindow(QWidget* window);
 
     QWidget* child_;
     QList<QPointer<ToastWidget>> toasts_;
+    QPointer<QWidget> window_;
+    // While toasts are shown they follow the screen beneath them (a page change, a list that arrived).
+    QTimer follow_;
 };
 
 } // namespace orvel
