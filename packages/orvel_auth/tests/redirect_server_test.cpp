@@ -47,8 +47,8 @@ QCoro::Task<> Listener::watch() {
 TEST(RedirectServer, CallbackUrlAndRefusals) {
     Listener l;
     EXPECT_EQ(l.callback.host(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(l.callback.path(), QStringLiteral("/callback"));
     const QString state = QUrlQuery(l.callback).queryItemValue(QStringLiteral("state"));
+    EXPECT_EQ(l.callback.path(), QStringLiteral("/callback/") + state);
     EXPECT_GE(state.size(), 22) << "at least 128 random bits";
     EXPECT_NE(state, QUrlQuery(Listener().callback).queryItemValue(QStringLiteral("state")));
 
@@ -153,6 +153,14 @@ TEST(RedirectServer, OnlyTheListenersOwnStateIsAccepted) {
         {"/callback?session_id=s&token=t&expires_at=x#state=st-1", Kind::wrongState},
         {"/callback?state=st-1x&error=denied", Kind::wrongState},
         {"/callback?state=st-1&session_id=s&token=t", Kind::incomplete},
+        // The state in the path, for servers that rebuild the query; either place suffices.
+        {"/callback/st-1?session_id=s&token=t&expires_at=x", Kind::session},
+        {"/callback/st%2D1?error=denied", Kind::failure},
+        {"/callback/st-2?state=st-1&session_id=s&token=t&expires_at=x", Kind::session},
+        {"/callback/st-1?state=st-2&session_id=s&token=t&expires_at=x", Kind::session},
+        {"/callback/st-2?session_id=s&token=t&expires_at=x", Kind::wrongState},
+        {"/callback/st-1x?error=denied", Kind::wrongState},
+        {"/callback/st-1/x?error=denied", Kind::notFound},
         {"/callback/?state=st-1&error=denied", Kind::notFound},
         {"/other?state=st-1&error=denied", Kind::notFound},
     };

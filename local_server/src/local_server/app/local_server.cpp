@@ -46,7 +46,8 @@ LocalServer::LocalServer(const ServerOptions& options) : options_(options) {
     content_ = std::make_unique<ContentStore>(*database_, dataDir);
     transcriptions_ = std::make_unique<TranscriptionPool>(options_.modelDir, options_.workers, options_.maxQueued);
     context_ = std::make_unique<ServerContext>(
-        ServerContext{*accounts_, *accountService_, *content_, *transcriptions_, u"pocketsphinx-en-us"_s});
+        ServerContext{*accounts_, *accountService_, *content_, *transcriptions_, u"pocketsphinx-en-us"_s,
+                      options_.rebuildCallbackQuery});
     router_ = std::make_unique<HttpRouter>();
     addAuthRoutes(*router_, *context_);
     addSsoRoutes(*router_, *context_);
