@@ -113,8 +113,10 @@ bool ClipboardPaster::PasteViaClipboard(const std::wstring& text) {
     renders = 0;
     renderedAt = 0;
     renderFailed = false;
-    // Delayed rendering: answered in WM_RENDERFORMAT.
-    if (!write(CF_UNICODETEXT, nullptr)) {
+    // Delayed rendering: answered in WM_RENDERFORMAT. Success returns no handle here, so the format being
+    // listed is what tells that the offer stands.
+    write(CF_UNICODETEXT, nullptr);
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
         offering = false;
         pending.clear();
         if (saved) setClipboardText(*saved);
