@@ -54,10 +54,13 @@ TEST(RedirectServer, CallbackUrlAndRefusals) {
 
     QUrl other = l.callback;
     other.setPath(QStringLiteral("/favicon.ico"));
-    QUrl foreign = withQuery(l.callback, {{QStringLiteral("state"), QStringLiteral("guessed")}}, false);
+    // The listener's port and path without its state, as a forger who does not know it would try.
+    QUrl bare = l.callback;
+    bare.setPath(QStringLiteral("/callback"));
+    QUrl foreign = withQuery(bare, {{QStringLiteral("state"), QStringLiteral("guessed")}}, false);
     foreign = withQuery(foreign, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
                                   {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
-    const QUrl noState = withQuery(l.callback, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
+    const QUrl noState = withQuery(bare, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
                                                 {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}}, false);
     const QUrl partial = withQuery(l.callback, {{QStringLiteral("token"), QStringLiteral("t")},
                                                 {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
