@@ -26,18 +26,21 @@ namespace {
 class DeafTarget {
 public:
     DeafTarget() : display(XOpenDisplay(nullptr)) {
-        if (!display) return;
+        if (!display)
+            return;
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
         XSelectInput(display, window, StructureNotifyMask);
         XMapWindow(display, window);
         XEvent event;
-        do XNextEvent(display, &event);
+        do
+            XNextEvent(display, &event);
         while (event.type != MapNotify);
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
     }
     ~DeafTarget() {
-        if (display) XCloseDisplay(display);
+        if (display)
+            XCloseDisplay(display);
     }
     bool ready() const { return display != nullptr; }
 
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
         took.start();
         meter.start();
         auto task = pasteOnce(autopaste, &result, &done);
-        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         pasteStalls.push_back(meter.stop());
         const qint64 durationMs = took.elapsed();
         pasteDurations.push_back(static_cast<double>(durationMs));
@@ -120,15 +124,17 @@ int main(int argc, char** argv) {
         QTimer::singleShot(static_cast<int>(durationMs), &idle, &QEventLoop::quit);
         idle.exec();
         idleStalls.push_back(meter.stop());
-        std::printf("run %d: paste answered %s after %lld ms; longest UI stall %.2f ms during the paste, %.2f ms idle\n",
+        std::printf("run %d: paste answered %s after %lld ms; longest UI stall %.2f ms during the paste, "
+                    "%.2f ms idle\n",
                     i + 1, result ? "true" : "false", static_cast<long long>(durationMs), pasteStalls.back(),
                     idleStalls.back());
         std::fflush(stdout);
     }
     std::printf("longest UI-thread stall during a paste nobody fetches: median %.2f ms, worst %.2f ms "
                 "(idle reference: median %.2f ms, worst %.2f ms; paste took median %.0f ms; goal < 16 ms)\n",
-                median(pasteStalls), *std::max_element(pasteStalls.begin(), pasteStalls.end()), median(idleStalls),
-                *std::max_element(idleStalls.begin(), idleStalls.end()), median(pasteDurations));
+                median(pasteStalls), *std::max_element(pasteStalls.begin(), pasteStalls.end()),
+                median(idleStalls), *std::max_element(idleStalls.begin(), idleStalls.end()),
+                median(pasteDurations));
     talvo::NativePluginHost::instance().shutdown();
     return 0;
 }

@@ -28,7 +28,8 @@ void JobThread::run() {
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (stopping) return;
+            if (stopping)
+                return;
             job = std::move(jobs.front());
             jobs.pop_front();
         }

@@ -1,11 +1,11 @@
 #include "linux_backend.h"
 
+#include "common/job_thread.h"
 #include "evdev/evdev_element_reader.h"
 #include "hidraw/hidraw_devices.h"
 #include "hidraw/hidraw_report_reader.h"
 #include "hidraw/hidraw_watcher.h"
 #include "platform_version.h"
-#include "common/job_thread.h"
 #include "x11/x_auto_paste.h"
 #include "x11/x_raw_key_listener.h"
 

@@ -32,9 +32,11 @@ Envelope PluginHost::call(const std::string& channel, const std::string& method,
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!*reply && std::chrono::steady_clock::now() < deadline) {
         registrar.runPendingTasks();
-        if (!*reply) whileWaiting();
+        if (!*reply)
+            whileWaiting();
     }
-    if (!*reply) throw std::runtime_error("no reply on " + channel);
+    if (!*reply)
+        throw std::runtime_error("no reply on " + channel);
     return **reply;
 }
 

@@ -2,7 +2,8 @@
 
 namespace talvo_native_tools::windows {
 
-PasteThread::PasteThread() : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)), thread(&PasteThread::run, this) {}
+PasteThread::PasteThread()
+    : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)), thread(&PasteThread::run, this) {}
 
 PasteThread::~PasteThread() {
     {
@@ -37,8 +38,10 @@ void PasteThread::run() {
             std::function<void(ClipboardPaster&)> job;
             {
                 std::lock_guard lock(mutex);
-                if (stopping) return;
-                if (jobs.empty()) break;
+                if (stopping)
+                    return;
+                if (jobs.empty())
+                    break;
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }

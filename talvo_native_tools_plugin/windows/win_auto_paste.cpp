@@ -119,7 +119,8 @@ bool ClipboardPaster::PasteViaClipboard(const std::wstring& text) {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
         offering = false;
         pending.clear();
-        if (saved) setClipboardText(*saved);
+        if (saved)
+            setClipboardText(*saved);
         CloseClipboard();
         return false;
     }
@@ -137,8 +138,10 @@ bool ClipboardPaster::PasteViaClipboard(const std::wstring& text) {
     // The target asked and got nothing: the paste did not land.
     const bool landed = !renderFailed;
     // Someone else changed the clipboard meanwhile: theirs wins, nothing is restored.
-    if (GetClipboardSequenceNumber() != ownSequence) return landed;
-    if (!OpenClipboard(window)) return landed;
+    if (GetClipboardSequenceNumber() != ownSequence)
+        return landed;
+    if (!OpenClipboard(window))
+        return landed;
     EmptyClipboard();
     if (saved) setClipboardText(*saved);
     CloseClipboard();

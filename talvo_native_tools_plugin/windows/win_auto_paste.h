@@ -55,5 +55,4 @@ private:
     DWORD ownSequence = 0;
 };
 
-
 } // namespace talvo_native_tools::windows

@@ -11,14 +11,12 @@ public:
     explicit WinAutoPaste(TaskPoster post) : post(std::move(post)) {}
 
     void typeText(std::string utf8, PasteDone done) override {
-        thread.post([utf8 = std::move(utf8), done = answerOnPlatformThread(post, std::move(done))](ClipboardPaster&) {
-            done(TypeText(Utf8ToWide(utf8)));
-        });
+        thread.post([utf8 = std::move(utf8), done = answerOnPlatformThread(post, std::move(done))](
+                        ClipboardPaster&) { done(TypeText(Utf8ToWide(utf8))); });
     }
     void pasteViaClipboard(std::string utf8, PasteDone done) override {
-        thread.post([utf8 = std::move(utf8), done = answerOnPlatformThread(post, std::move(done))](ClipboardPaster& paster) {
-            done(paster.PasteViaClipboard(Utf8ToWide(utf8)));
-        });
+        thread.post([utf8 = std::move(utf8), done = answerOnPlatformThread(post, std::move(done))](
+                        ClipboardPaster& paster) { done(paster.PasteViaClipboard(Utf8ToWide(utf8))); });
     }
 
 private:

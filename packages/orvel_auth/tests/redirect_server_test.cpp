@@ -60,8 +60,11 @@ TEST(RedirectServer, CallbackUrlAndRefusals) {
     QUrl foreign = withQuery(bare, {{QStringLiteral("state"), QStringLiteral("guessed")}}, false);
     foreign = withQuery(foreign, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
                                   {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
-    const QUrl noState = withQuery(bare, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
-                                                {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}}, false);
+    const QUrl noState = withQuery(bare,
+                                   {{QStringLiteral("session_id"), QStringLiteral("s")},
+                                    {QStringLiteral("token"), QStringLiteral("t")},
+                                    {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}},
+                                   false);
     const QUrl partial = withQuery(l.callback, {{QStringLiteral("token"), QStringLiteral("t")},
                                                 {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
     struct Case {

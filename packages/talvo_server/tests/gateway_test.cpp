@@ -177,9 +177,11 @@ TEST(ManualGateway, FailuresOverHttp2NameTheStandardReasonPhrase) {
     ASSERT_TRUE(peer.start()) << peer.output().toStdString();
     {
         QNetworkAccessManager manager;
-        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(peer.url() + QStringLiteral("/main/v1/transcribe")))));
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(peer.url() + QStringLiteral("/main/v1/transcribe")))));
         await(qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(10000)));
-        ASSERT_TRUE(reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool()) << reply->errorString().toStdString();
+        ASSERT_TRUE(reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+            << reply->errorString().toStdString();
         ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
         ASSERT_TRUE(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().isEmpty());
     }
@@ -191,10 +193,12 @@ TEST(ManualGateway, FailuresOverHttp2NameTheStandardReasonPhrase) {
         EXPECT_EQ(orvel::errorText(e), QStringLiteral("Exception: Failed to create transcript: Not Found"));
     }
     try {
-        await(backend->manualGateway().submitForTraining({QStringLiteral("m"), QStringLiteral("g"), std::nullopt, QDateTime::currentDateTime(),
-                                                          QByteArray("x"), QStringLiteral("flac"), QStringLiteral("audio/flac")}));
+        await(backend->manualGateway().submitForTraining(
+            {QStringLiteral("m"), QStringLiteral("g"), std::nullopt, QDateTime::currentDateTime(),
+             QByteArray("x"), QStringLiteral("flac"), QStringLiteral("audio/flac")}));
         ADD_FAILURE() << "succeeded";
     } catch (const std::exception& e) {
-        EXPECT_EQ(orvel::errorText(e), QStringLiteral("Exception: Failed to submit recording for training: 404, Not Found"));
+        EXPECT_EQ(orvel::errorText(e),
+                  QStringLiteral("Exception: Failed to submit recording for training: 404, Not Found"));
     }
 }

@@ -24,7 +24,8 @@ bool Http2TlsPeer::run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
     output_ += QString::fromLocal8Bit(process.readAll());
     if (!ok) {
         output_ += program + QStringLiteral(" failed: ") + process.errorString() + QLatin1Char('\n');
@@ -39,9 +40,10 @@ bool Http2TlsPeer::start() {
     if (!dir_.isValid() || !QDir().mkpath(root) ||
         !run(QStringLiteral("openssl"),
              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-              QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-              QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate, QStringLiteral("-days"),
-              QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+              QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+              QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+              QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+              QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
               QStringLiteral("subjectAltName=IP:127.0.0.1")})) {
         return false;
     }
@@ -59,15 +61,17 @@ bool Http2TlsPeer::start() {
     probe.close();
 
     server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(QStringLiteral("nghttpd"), {QStringLiteral("--address=127.0.0.1"), QStringLiteral("--htdocs=") + root,
-                                              QString::number(port_), key, certificate});
+    server_.start(QStringLiteral("nghttpd"),
+                  {QStringLiteral("--address=127.0.0.1"), QStringLiteral("--htdocs=") + root,
+                   QString::number(port_), key, certificate});
     if (!server_.waitForStarted(10000)) {
         output_ += QStringLiteral("nghttpd: ") + server_.errorString() + QLatin1Char('\n');
         return false;
     }
     const bool listening = orvel::testing::runUntil(
         [&] {
-            if (server_.state() != QProcess::Running) return true;
+            if (server_.state() != QProcess::Running)
+                return true;
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, port_);
             return socket.waitForConnected(100);
@@ -77,6 +81,8 @@ bool Http2TlsPeer::start() {
     return listening && server_.state() == QProcess::Running;
 }
 
-QString Http2TlsPeer::url() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
+QString Http2TlsPeer::url() const {
+    return QStringLiteral("https://127.0.0.1:%1").arg(port_);
+}
 
 } // namespace talvo::testing

@@ -183,10 +183,12 @@ QCoro::Task<QUrl> submitSignOnForm(QUrl startPage, QString callback, QString ema
 void expectSingleSignOn(const QString& server, bool serverRebuildsTheQuery) {
     auto store = std::make_shared<talvo::testing::MemoryStore>();
     auto auth = orvel::OrvelAuthBloc::create(QUrl(server + QStringLiteral("/auth")), store);
-    ASSERT_TRUE(orvel::testing::runUntil([&] { return auth->apiController()->sessionSubject().value().has_value(); }));
+    ASSERT_TRUE(orvel::testing::runUntil(
+        [&] { return auth->apiController()->sessionSubject().value().has_value(); }));
     auto backend = await(TalvoBackendBloc::create(auth, ServerConfig::custom(server)));
     const QString email = freshEmail();
-    ASSERT_TRUE(await(auth->loginController()->signUpWithEmail(email, QStringLiteral("Erika"), QStringLiteral("correct horse 5")))
+    ASSERT_TRUE(await(auth->loginController()->signUpWithEmail(email, QStringLiteral("Erika"),
+                                                               QStringLiteral("correct horse 5")))
                     .isSuccessful());
     await(auth->loginController()->signOut());
 
@@ -206,7 +208,8 @@ void expectSingleSignOn(const QString& server, bool serverRebuildsTheQuery) {
     EXPECT_EQ(await(orvel::testing::fetch(forged)).status, 400);
 
     const QUrl redirect = await(submitSignOnForm(start, callback, email, QStringLiteral("correct horse 5")));
-    ASSERT_TRUE(redirect.path().startsWith(QStringLiteral("/callback/"))) << redirect.toString().toStdString();
+    ASSERT_TRUE(redirect.path().startsWith(QStringLiteral("/callback/")))
+        << redirect.toString().toStdString();
     EXPECT_EQ(QUrlQuery(redirect).hasQueryItem(QStringLiteral("state")), !serverRebuildsTheQuery);
     EXPECT_EQ(await(orvel::testing::fetch(redirect)).status, 200);
     ASSERT_TRUE(orvel::testing::runUntil([&] { return auth->apiController()->currentSession().has_value(); }, std::chrono::seconds(3)));
@@ -220,7 +223,8 @@ void expectSingleSignOn(const QString& server, bool serverRebuildsTheQuery) {
 TEST(SingleSignOn, SignsInWhetherTheServerKeepsOrRebuildsTheCallbackQuery) {
     const QString program = qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN");
     if (serverUrl().isEmpty() || program.isEmpty()) {
-        GTEST_SKIP() << "TALVO_LOCAL_SERVER_URL or TALVO_LOCAL_SERVER_BIN is not set (scripts/test sets both)";
+        GTEST_SKIP()
+            << "TALVO_LOCAL_SERVER_URL or TALVO_LOCAL_SERVER_BIN is not set (scripts/test sets both)";
     }
     {
         SCOPED_TRACE("the server keeps the callback's query");

@@ -183,7 +183,8 @@ TEST_F(X11Test, PastingIntoAFieldOfTheChannelsOwnThreadGetsTheNewTextAndThePrevi
         const char* method;
         const char* text;
     };
-    for (const Case c : {Case{"pasteIntoCursorViaClipboard", "Grüße aus dem Diktat"}, Case{"pasteIntoCursor", "typed"}}) {
+    for (const Case c :
+         {Case{"pasteIntoCursorViaClipboard", "Grüße aus dem Diktat"}, Case{"pasteIntoCursor", "typed"}}) {
         SCOPED_TRACE(c.method);
         auto field = focusedField<QLineEdit>();
         QApplication::clipboard()->setText(QStringLiteral("previous text"));
@@ -191,10 +192,11 @@ TEST_F(X11Test, PastingIntoAFieldOfTheChannelsOwnThreadGetsTheNewTextAndThePrevi
         PluginHost host;
         DesktopServicesPlugin::RegisterWithRegistrar(
             std::make_unique<plugin_runtime::PluginRegistrar>(host.registrar.handle()),
-            talvo_native_tools::createLinuxBackend(plugin_runtime::PluginRegistrar(host.registrar.handle()).taskPoster()));
+            talvo_native_tools::createLinuxBackend(
+                plugin_runtime::PluginRegistrar(host.registrar.handle()).taskPoster()));
         host.whileWaiting = [] { orvel::testing::runUntil([] { return false; }, 2ms); };
-        const auto reply =
-            host.call(talvo_native_tools::kDesktopAutopasteChannel, c.method, plugin_runtime::EncodableMap{{"text", c.text}});
+        const auto reply = host.call(talvo_native_tools::kDesktopAutopasteChannel, c.method,
+                                     plugin_runtime::EncodableMap{{"text", c.text}});
         EXPECT_EQ(reply.value, plugin_runtime::EncodableValue(true));
         EXPECT_TRUE(orvel::testing::runUntil([&] { return field->text() == QString::fromUtf8(c.text); }, 2s))
             << field->text().toStdString();

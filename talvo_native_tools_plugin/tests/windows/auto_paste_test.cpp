@@ -121,12 +121,14 @@ TEST(WindowsClipboardTest, AClipboardHeldOpenElsewhereFailsAtOnce) {
 }
 
 HANDLE WINAPI refuseTheOffer(UINT format, HANDLE data) {
-    if (format == CF_UNICODETEXT && !data) return nullptr;
+    if (format == CF_UNICODETEXT && !data)
+        return nullptr;
     return SetClipboardData(format, data);
 }
 
 HANDLE WINAPI refuseTheRendering(UINT format, HANDLE data) {
-    if (format == CF_UNICODETEXT && data) return nullptr;
+    if (format == CF_UNICODETEXT && data)
+        return nullptr;
     return SetClipboardData(format, data);
 }
 

@@ -97,12 +97,14 @@ TEST_F(LibraryTest, PastingIntoAFieldOfThePlatformThreadGetsTheNewTextAndThePrev
         const char* method;
         const wchar_t* expected;
     };
-    for (const Case c : {Case{"pasteIntoCursorViaClipboard", L"Grüße vom Diktat"}, Case{"pasteIntoCursor", L"Grüße vom Diktat"}}) {
+    for (const Case c : {Case{"pasteIntoCursorViaClipboard", L"Grüße vom Diktat"},
+                         Case{"pasteIntoCursor", L"Grüße vom Diktat"}}) {
         SCOPED_TRACE(c.method);
         OwnField field;
         ASSERT_TRUE(field.focus());
         ASSERT_TRUE(putClipboardText(L"previous text"));
-        const auto reply = host->call(kDesktopAutopasteChannel, c.method, EncodableMap{{"text", "Grüße vom Diktat"}});
+        const auto reply =
+            host->call(kDesktopAutopasteChannel, c.method, EncodableMap{{"text", "Grüße vom Diktat"}});
         EXPECT_EQ(reply.value, EncodableValue(true));
         EXPECT_TRUE(pumpUntil([&] { return field.text() == c.expected; }, 3000, &host->registrar))
             << "the field holds " << field.text().size() << " characters";

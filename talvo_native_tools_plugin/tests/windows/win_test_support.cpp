@@ -59,18 +59,20 @@ void sendKey(WORD vk, bool down) {
 }
 
 OwnField::OwnField() {
-    frame = CreateWindowExW(0, L"STATIC", L"Talvo test field", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 120,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 360, 30, frame,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    frame = CreateWindowExW(0, L"STATIC", L"Talvo test field", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400,
+                            120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 360,
+                           30, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 OwnField::~OwnField() {
-    if (frame) DestroyWindow(frame);
+    if (frame)
+        DestroyWindow(frame);
 }
 
 bool OwnField::focus() {
-    if (!frame || !edit) return false;
+    if (!frame || !edit)
+        return false;
     SetForegroundWindow(frame);
     SetActiveWindow(frame);
     SetFocus(edit);
@@ -79,7 +81,8 @@ bool OwnField::focus() {
 
 std::wstring OwnField::text() const {
     std::wstring value(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    value.resize(static_cast<std::size_t>(GetWindowTextW(edit, value.data(), static_cast<int>(value.size()))));
+    value.resize(
+        static_cast<std::size_t>(GetWindowTextW(edit, value.data(), static_cast<int>(value.size()))));
     return value;
 }
 

@@ -58,8 +58,9 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
     const QCommandLineOption queue(u"max-queued"_s, u"Transcriptions that may wait before 503 (default 64)."_s, u"n"_s);
     const QCommandLineOption model(u"model-dir"_s, u"Speech model directory."_s, u"dir"_s);
     const QCommandLineOption portFile(u"port-file"_s, u"Write the bound port to this file once listening."_s, u"file"_s);
-    const QCommandLineOption rebuildQuery(u"rebuild-callback-query"_s,
-                                          u"Send sign-on results in a new callback query, dropping the callback's own."_s);
+    const QCommandLineOption rebuildQuery(
+        u"rebuild-callback-query"_s,
+        u"Send sign-on results in a new callback query, dropping the callback's own."_s);
     parser.addOptions({listen, dataDir, ttl, cert, key, workers, queue, model, portFile, rebuildQuery});
     if (!parser.parse(arguments)) refuse(parser.errorText());
     if (parser.isSet(u"help"_s)) refuse(parser.helpText());

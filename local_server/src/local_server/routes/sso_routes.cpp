@@ -99,11 +99,14 @@ void addSsoRoutes(HttpRouter& router, ServerContext& context) {
             const SignedIn signedIn = action == u"sign-up"_s
                 ? context.accountService.signUp(name, email, password)
                 : context.accountService.signIn(email, password);
-            reply.redirect(withParameters(callback, {
-                {u"session_id"_s, signedIn.session.sessionId},
-                {u"token"_s, signedIn.session.token},
-                {u"expires_at"_s, Database::isoTime(signedIn.session.expiresAtMs)},
-            }, context.rebuildCallbackQuery));
+            reply.redirect(
+                withParameters(callback,
+                               {
+                                   {u"session_id"_s, signedIn.session.sessionId},
+                                   {u"token"_s, signedIn.session.token},
+                                   {u"expires_at"_s, Database::isoTime(signedIn.session.expiresAtMs)},
+                               },
+                               context.rebuildCallbackQuery));
         } catch (const ApiError& refusal) {
             reply.html(refusal.status(), page(callbackText, email, name, refusal.message()));
         }

@@ -25,9 +25,10 @@ bool LocalServerProcess::start(quint16 port) {
     const QString portFile = dataDir_ + QStringLiteral(".port");
     QFile::remove(portFile);
     port_ = 0;
-    const QStringList arguments{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
-                                QStringLiteral("--port-file"), portFile, QStringLiteral("--data-dir"), dataDir_,
-                                QStringLiteral("--workers"), QStringLiteral("1")};
+    const QStringList arguments{QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:%1").arg(port),
+                                QStringLiteral("--port-file"), portFile,
+                                QStringLiteral("--data-dir"),  dataDir_,
+                                QStringLiteral("--workers"),   QStringLiteral("1")};
     process_.start(program_, arguments + extraArguments_);
     if (!process_.waitForStarted(10000)) {
         return false;

@@ -98,8 +98,8 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.reasonPhrase =
-        reasonPhrase(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), response.statusCode);
+    response.reasonPhrase = reasonPhrase(
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), response.statusCode);
     response.contentType = reply->rawHeader("Content-Type");
     response.body = reply->readAll();
     co_return response;

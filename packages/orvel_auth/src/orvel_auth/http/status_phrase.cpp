@@ -64,7 +64,8 @@ QString standardReasonPhrase(int statusCode) {
         {504, "Gateway Timeout"},
         {505, "HTTP Version Not Supported"},
     }};
-    const auto it = std::find_if(phrases.begin(), phrases.end(), [statusCode](const auto& entry) { return entry.first == statusCode; });
+    const auto it = std::find_if(phrases.begin(), phrases.end(),
+                                 [statusCode](const auto& entry) { return entry.first == statusCode; });
     if (it != phrases.end()) {
         return QString::fromLatin1(it->second);
     }

@@ -30,7 +30,8 @@ CallbackRequest CallbackRequest::read(const QUrl& url, const QString& expectedSt
     std::optional<QString> pathState;
     if (path != base) {
         const QString segment = path.mid(base.size() + 1);
-        if (!path.startsWith(base + QLatin1Char('/')) || segment.isEmpty() || segment.contains(QLatin1Char('/'))) {
+        if (!path.startsWith(base + QLatin1Char('/')) || segment.isEmpty() ||
+            segment.contains(QLatin1Char('/'))) {
             return request;
         }
         pathState = segment;
