@@ -1,8 +1,12 @@
 #pragma once
 
 #include "plugin_runtime/encodable_value.h"
+#include "plugin_runtime/method_channel.h"
+
+#include "backend.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,5 +25,11 @@ inline std::optional<std::int32_t> int32At(const plugin_runtime::EncodableMap& m
 }
 
 inline std::uint16_t low16(std::int32_t value) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu); }
+
+// Answers the method call with the paste's outcome, whenever the back end reports it.
+inline PasteDone answerPasteWith(plugin_runtime::MethodResult result) {
+    auto shared = std::make_shared<plugin_runtime::MethodResult>(std::move(result));
+    return [shared](bool carriedOut) { shared->success(carriedOut); };
+}
 
 } // namespace talvo_native_tools

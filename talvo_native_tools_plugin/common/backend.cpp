@@ -6,6 +6,12 @@ using plugin_runtime::EncodableList;
 using plugin_runtime::EncodableMap;
 using plugin_runtime::EncodableValue;
 
+PasteDone answerOnPlatformThread(TaskPoster post, PasteDone done) {
+    return [post = std::move(post), done = std::move(done)](bool carriedOut) {
+        post([done, carriedOut] { done(carriedOut); });
+    };
+}
+
 std::string deviceKey(DeviceId id) { return std::to_string(id.vendorId) + ":" + std::to_string(id.productId); }
 
 EncodableValue deviceListValue(const std::vector<DeviceId>& devices) {

@@ -105,12 +105,18 @@ public:
     virtual std::unique_ptr<HidWatcher> createWatcher() = 0;
 };
 
+// Receives, on the platform thread, whether a paste was carried out.
+using PasteDone = std::function<void(bool carriedOut)>;
+
 class AutoPaste {
 public:
     virtual ~AutoPaste() = default;
-    // Both take UTF-8 and answer whether the text was carried out; an empty text is done at once.
-    virtual bool typeText(std::string_view utf8) = 0;
-    virtual bool pasteViaClipboard(std::string_view utf8) = 0;
+    // Both take UTF-8 and answer through `done`; an empty text is done at once. They may answer before they
+    // return or later: a paste that waits for other programs (held modifiers, the target fetching the
+    // clipboard) waits on a thread of the back end's own, because the platform thread also serves the
+    // application's windows, which may be the very target of the paste.
+    virtual void typeText(std::string utf8, PasteDone done) = 0;
+    virtual void pasteViaClipboard(std::string utf8, PasteDone done) = 0;
 };
 
 class PlatformBackend {
@@ -124,6 +130,9 @@ public:
 
 // Runs a task on the platform thread later; callable from any thread.
 using TaskPoster = std::function<void(std::function<void()>)>;
+
+// A PasteDone that may be called from any thread and answers on the platform thread.
+PasteDone answerOnPlatformThread(TaskPoster post, PasteDone done);
 
 // Defined by the back end the library is built with.
 std::shared_ptr<PlatformBackend> createPlatformBackend(TaskPoster postTask);

@@ -70,7 +70,10 @@ void DesktopServicesPlugin::handleAutopasteCall(const MethodCall& call, MethodRe
     const auto* text = textValue ? textValue->getIf<std::string>() : nullptr;
     if (!text) return result.error("BAD_ARGS", "Missing text", false);
     auto& paste = backend->autoPaste();
-    result.success(typing ? paste.typeText(*text) : paste.pasteViaClipboard(*text));
+    if (typing)
+        paste.typeText(*text, answerPasteWith(std::move(result)));
+    else
+        paste.pasteViaClipboard(*text, answerPasteWith(std::move(result)));
 }
 
 std::optional<StreamHandlerError> DesktopServicesPlugin::listenHotkeys(const EncodableValue&,

@@ -121,7 +121,10 @@ void TalvoNativeToolsPlugin::handleAutopasteCall(const MethodCall& call, MethodR
     const auto* via = plugin_runtime::findValue(*args, "via_clipboard");
     const bool viaClipboard = via && via->is<bool>() && *via->getIf<bool>();
     auto& paste = backend->autoPaste();
-    result.success(viaClipboard ? paste.pasteViaClipboard(*text) : paste.typeText(*text));
+    if (viaClipboard)
+        paste.pasteViaClipboard(*text, answerPasteWith(std::move(result)));
+    else
+        paste.typeText(*text, answerPasteWith(std::move(result)));
 }
 
 void TalvoNativeToolsPlugin::handleKeyboardMethodCall(const MethodCall& call, MethodResult result) {

@@ -1,5 +1,6 @@
 #include "linux_backend.h"
 
+#include "common/job_thread.h"
 #include "evdev/evdev_element_reader.h"
 #include "hidraw/hidraw_devices.h"
 #include "hidraw/hidraw_report_reader.h"
@@ -219,17 +220,11 @@ public:
         return std::make_unique<LinuxWatcher>(post, *this, roots.deviceRoot);
     }
 
-    bool typeText(std::string_view utf8) override {
-        injection->begin();
-        const bool done = paste.typeText(utf8);
-        injection->end();
-        return done;
+    void typeText(std::string utf8, PasteDone done) override {
+        runPaste([this, utf8 = std::move(utf8)] { return paste.typeText(utf8); }, std::move(done));
     }
-    bool pasteViaClipboard(std::string_view utf8) override {
-        injection->begin();
-        const bool done = paste.pasteViaClipboard(utf8);
-        injection->end();
-        return done;
+    void pasteViaClipboard(std::string utf8, PasteDone done) override {
+        runPaste([this, utf8 = std::move(utf8)] { return paste.pasteViaClipboard(utf8); }, std::move(done));
     }
 
 private:
@@ -238,6 +233,20 @@ private:
     linux_hid::HidrawDevices devices;
     linux_x11::XAutoPaste paste;
     std::shared_ptr<InjectionWindow> injection;
+    // Last, so that it stops before what its jobs use goes away.
+    JobThread pasteThread;
+
+    // Waiting for held modifiers and for the focused client to fetch the clipboard happens here, never on
+    // the platform thread: when the focused window is one of the application's own, the platform thread is
+    // the one that has to fetch.
+    void runPaste(std::function<bool()> job, PasteDone done) {
+        pasteThread.post([this, job = std::move(job), done = answerOnPlatformThread(post, std::move(done))] {
+            injection->begin();
+            const bool carriedOut = job();
+            injection->end();
+            done(carriedOut);
+        });
+    }
 };
 
 } // namespace

@@ -135,14 +135,14 @@ std::unique_ptr<HidReportListener> RecordingBackend::createReportListener() {
 
 std::unique_ptr<HidWatcher> RecordingBackend::createWatcher() { return std::make_unique<TestWatcher>(*this); }
 
-bool RecordingBackend::typeText(std::string_view utf8) {
-    log.push_back("type " + std::string(utf8));
-    return operationsSucceed;
+void RecordingBackend::typeText(std::string utf8, PasteDone done) {
+    log.push_back("type " + utf8);
+    done(operationsSucceed);
 }
 
-bool RecordingBackend::pasteViaClipboard(std::string_view utf8) {
-    log.push_back("paste " + std::string(utf8));
-    return operationsSucceed;
+void RecordingBackend::pasteViaClipboard(std::string utf8, PasteDone done) {
+    log.push_back("paste " + utf8);
+    done(operationsSucceed);
 }
 
 } // namespace talvo_native_tools::testing

@@ -39,8 +39,9 @@ public:
     std::unique_ptr<HidReportListener> createReportListener() override;
     std::unique_ptr<HidWatcher> createWatcher() override;
 
-    bool typeText(std::string_view utf8) override;
-    bool pasteViaClipboard(std::string_view utf8) override;
+    // Answered at once.
+    void typeText(std::string utf8, PasteDone done) override;
+    void pasteViaClipboard(std::string utf8, PasteDone done) override;
 
     // Running components, for the scripted events.
     std::map<void*, std::function<void(const KeyStroke&)>> hooks;

@@ -3,6 +3,8 @@
 #include "plugin_runtime/event_channel_client.h"
 #include "plugin_runtime/method_channel.h"
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace talvo_native_tools::testing {
@@ -24,7 +26,18 @@ Envelope callSync(plugin_runtime::BinaryMessenger& messenger, const std::string&
 } // namespace
 
 Envelope PluginHost::call(const std::string& channel, const std::string& method, EncodableValue arguments) {
-    return callSync(registrar.messenger(), channel, method, std::move(arguments));
+    auto reply = std::make_shared<std::optional<Envelope>>();
+    plugin_runtime::MethodChannel(registrar.messenger(), channel)
+        .invokeMethod(method, std::move(arguments), [reply](const Envelope& e) { *reply = e; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!*reply && std::chrono::steady_clock::now() < deadline) {
+        registrar.runPendingTasks();
+        if (!*reply)
+            whileWaiting();
+    }
+    if (!*reply)
+        throw std::runtime_error("no reply on " + channel);
+    return **reply;
 }
 
 Envelope PluginHost::listen(const std::string& channel, EncodableValue arguments) {

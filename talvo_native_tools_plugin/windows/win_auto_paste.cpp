@@ -48,10 +48,10 @@ HGLOBAL globalCopy(const void* bytes, SIZE_T size) {
     return block;
 }
 
-bool setClipboardText(const std::wstring& text) {
+bool setClipboardText(const std::wstring& text, ClipboardPaster::ClipboardWriter write = &SetClipboardData) {
     HGLOBAL block = globalCopy(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     if (!block) return false;
-    if (!SetClipboardData(CF_UNICODETEXT, block)) {
+    if (!write(CF_UNICODETEXT, block)) {
         GlobalFree(block);
         return false;
     }
@@ -112,7 +112,18 @@ bool ClipboardPaster::PasteViaClipboard(const std::wstring& text) {
     offering = true;
     renders = 0;
     renderedAt = 0;
-    SetClipboardData(CF_UNICODETEXT, nullptr); // delayed rendering: answered in WM_RENDERFORMAT
+    renderFailed = false;
+    // Delayed rendering: answered in WM_RENDERFORMAT. Success returns no handle here, so the format being
+    // listed is what tells that the offer stands.
+    write(CF_UNICODETEXT, nullptr);
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+        offering = false;
+        pending.clear();
+        if (saved)
+            setClipboardText(*saved);
+        CloseClipboard();
+        return false;
+    }
     markPrivate();
     CloseClipboard();
     ownSequence = GetClipboardSequenceNumber();
@@ -124,13 +135,17 @@ bool ClipboardPaster::PasteViaClipboard(const std::wstring& text) {
 
     waitForRender();
 
+    // The target asked and got nothing: the paste did not land.
+    const bool landed = !renderFailed;
     // Someone else changed the clipboard meanwhile: theirs wins, nothing is restored.
-    if (GetClipboardSequenceNumber() != ownSequence) return true;
-    if (!OpenClipboard(window)) return true;
+    if (GetClipboardSequenceNumber() != ownSequence)
+        return landed;
+    if (!OpenClipboard(window))
+        return landed;
     EmptyClipboard();
     if (saved) setClipboardText(*saved);
     CloseClipboard();
-    return true;
+    return landed;
 }
 
 // Keeps answering messages sent to this thread (the target's render request, our own keyboard hook)
@@ -153,9 +168,11 @@ void ClipboardPaster::waitForRender() {
 
 void ClipboardPaster::render() {
     if (!offering) return;
-    if (setClipboardText(pending)) {
+    if (setClipboardText(pending, write)) {
         ++renders;
         renderedAt = GetTickCount();
+    } else {
+        renderFailed = true;
     }
 }
 

@@ -24,11 +24,16 @@ public:
     static constexpr DWORD kRenderGraceMs = 100;
     static constexpr DWORD kRenderTimeoutMs = 1000;
 
-    ClipboardPaster() = default;
+    // How a format goes onto the open clipboard: SetClipboardData, unless a test makes the system refuse.
+    using ClipboardWriter = HANDLE(WINAPI*)(UINT format, HANDLE data);
+
+    explicit ClipboardPaster(ClipboardWriter write = &SetClipboardData) : write(write) {}
     ~ClipboardPaster();
     ClipboardPaster(const ClipboardPaster&) = delete;
     ClipboardPaster& operator=(const ClipboardPaster&) = delete;
 
+    // False when the clipboard could not be opened or written, when the text could not be handed to the
+    // target that asked for it, or when Ctrl+V could not be injected.
     bool PasteViaClipboard(const std::wstring& text);
 
     // How often the pasted text was fetched from the clipboard since the last paste began.
@@ -40,21 +45,14 @@ private:
     void render();
     void waitForRender();
 
+    ClipboardWriter write;
     HWND window = nullptr;
     std::wstring pending;
+    bool renderFailed = false;
     bool offering = false;
     int renders = 0;
     DWORD renderedAt = 0;
     DWORD ownSequence = 0;
-};
-
-class WinAutoPaste : public AutoPaste {
-public:
-    bool typeText(std::string_view utf8) override { return TypeText(Utf8ToWide(utf8)); }
-    bool pasteViaClipboard(std::string_view utf8) override { return paster.PasteViaClipboard(Utf8ToWide(utf8)); }
-
-private:
-    ClipboardPaster paster;
 };
 
 } // namespace talvo_native_tools::windows

@@ -1,5 +1,5 @@
 #include "common/backend.h"
-#include "win_auto_paste.h"
+#include "win_auto_paste_service.h"
 #include "win_headers.h"
 #include "win_hid.h"
 #include "win_keyboard_hook.h"
@@ -23,7 +23,7 @@ std::string platformVersionText() {
 
 class WindowsBackend : public PlatformBackend {
 public:
-    explicit WindowsBackend(TaskPoster postTask) : hidAccess(std::move(postTask)) {}
+    explicit WindowsBackend(TaskPoster postTask) : hidAccess(postTask), paste(postTask) {}
     std::string platformVersion() override { return platformVersionText(); }
     std::unique_ptr<KeyboardHook> createKeyboardHook() override { return std::make_unique<WinKeyboardHook>(); }
     HidAccess& hid() override { return hidAccess; }

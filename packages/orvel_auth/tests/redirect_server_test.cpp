@@ -47,18 +47,24 @@ QCoro::Task<> Listener::watch() {
 TEST(RedirectServer, CallbackUrlAndRefusals) {
     Listener l;
     EXPECT_EQ(l.callback.host(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(l.callback.path(), QStringLiteral("/callback"));
     const QString state = QUrlQuery(l.callback).queryItemValue(QStringLiteral("state"));
+    EXPECT_EQ(l.callback.path(), QStringLiteral("/callback/") + state);
     EXPECT_GE(state.size(), 22) << "at least 128 random bits";
     EXPECT_NE(state, QUrlQuery(Listener().callback).queryItemValue(QStringLiteral("state")));
 
     QUrl other = l.callback;
     other.setPath(QStringLiteral("/favicon.ico"));
-    QUrl foreign = withQuery(l.callback, {{QStringLiteral("state"), QStringLiteral("guessed")}}, false);
+    // The listener's port and path without its state, as a forger who does not know it would try.
+    QUrl bare = l.callback;
+    bare.setPath(QStringLiteral("/callback"));
+    QUrl foreign = withQuery(bare, {{QStringLiteral("state"), QStringLiteral("guessed")}}, false);
     foreign = withQuery(foreign, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
                                   {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
-    const QUrl noState = withQuery(l.callback, {{QStringLiteral("session_id"), QStringLiteral("s")}, {QStringLiteral("token"), QStringLiteral("t")},
-                                                {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}}, false);
+    const QUrl noState = withQuery(bare,
+                                   {{QStringLiteral("session_id"), QStringLiteral("s")},
+                                    {QStringLiteral("token"), QStringLiteral("t")},
+                                    {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}},
+                                   false);
     const QUrl partial = withQuery(l.callback, {{QStringLiteral("token"), QStringLiteral("t")},
                                                 {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
     struct Case {
@@ -153,6 +159,14 @@ TEST(RedirectServer, OnlyTheListenersOwnStateIsAccepted) {
         {"/callback?session_id=s&token=t&expires_at=x#state=st-1", Kind::wrongState},
         {"/callback?state=st-1x&error=denied", Kind::wrongState},
         {"/callback?state=st-1&session_id=s&token=t", Kind::incomplete},
+        // The state in the path, for servers that rebuild the query; either place suffices.
+        {"/callback/st-1?session_id=s&token=t&expires_at=x", Kind::session},
+        {"/callback/st%2D1?error=denied", Kind::failure},
+        {"/callback/st-2?state=st-1&session_id=s&token=t&expires_at=x", Kind::session},
+        {"/callback/st-1?state=st-2&session_id=s&token=t&expires_at=x", Kind::session},
+        {"/callback/st-2?session_id=s&token=t&expires_at=x", Kind::wrongState},
+        {"/callback/st-1x?error=denied", Kind::wrongState},
+        {"/callback/st-1/x?error=denied", Kind::notFound},
         {"/callback/?state=st-1&error=denied", Kind::notFound},
         {"/other?state=st-1&error=denied", Kind::notFound},
     };

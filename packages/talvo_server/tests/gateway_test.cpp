@@ -1,6 +1,10 @@
 #include "backend_fixture.h"
+#include "http2_tls_peer.h"
 #include "multipart_form.h"
 
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -163,5 +167,38 @@ TEST(ManualGateway, BadMediaTypeAndTimeoutAndNonAsciiReason) {
         ADD_FAILURE() << "answered";
     } catch (const std::exception& e) {
         EXPECT_EQ(orvel::errorText(e), QStringLiteral("Exception: Failed to create transcript: Fehler ä"));
+    }
+}
+
+// Qt speaks HTTP/2 to any server over HTTPS, and HTTP/2 responses carry no reason phrase: the failure texts
+// that end in the reason (the error toasts) name the status's standard phrase instead of nothing.
+TEST(ManualGateway, FailuresOverHttp2NameTheStandardReasonPhrase) {
+    talvo::testing::Http2TlsPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.output().toStdString();
+    {
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(peer.url() + QStringLiteral("/main/v1/transcribe")))));
+        await(qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(10000)));
+        ASSERT_TRUE(reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+            << reply->errorString().toStdString();
+        ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+        ASSERT_TRUE(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().isEmpty());
+    }
+    auto backend = backendFor(peer.url(), validSession());
+    try {
+        await(backend->manualGateway().createTranscript(flacTake(std::nullopt)));
+        ADD_FAILURE() << "succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(orvel::errorText(e), QStringLiteral("Exception: Failed to create transcript: Not Found"));
+    }
+    try {
+        await(backend->manualGateway().submitForTraining(
+            {QStringLiteral("m"), QStringLiteral("g"), std::nullopt, QDateTime::currentDateTime(),
+             QByteArray("x"), QStringLiteral("flac"), QStringLiteral("audio/flac")}));
+        ADD_FAILURE() << "succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(orvel::errorText(e),
+                  QStringLiteral("Exception: Failed to submit recording for training: 404, Not Found"));
     }
 }

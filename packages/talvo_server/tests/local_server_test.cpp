@@ -177,11 +177,19 @@ QCoro::Task<QUrl> submitSignOnForm(QUrl startPage, QString callback, QString ema
     co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     co_return QUrl(QString::fromLatin1(reply->rawHeader("Location")));
 }
-} // namespace
 
-TEST_F(LocalServerTest, SingleSignOnThroughTheSimulatedProvider) {
+// Signs a fresh account in through the server's sign-on page, as the user's browser would. Some servers
+// append the session to the callback's own query, others rebuild the query and drop its "state".
+void expectSingleSignOn(const QString& server, bool serverRebuildsTheQuery) {
+    auto store = std::make_shared<talvo::testing::MemoryStore>();
+    auto auth = orvel::OrvelAuthBloc::create(QUrl(server + QStringLiteral("/auth")), store);
+    ASSERT_TRUE(orvel::testing::runUntil(
+        [&] { return auth->apiController()->sessionSubject().value().has_value(); }));
+    auto backend = await(TalvoBackendBloc::create(auth, ServerConfig::custom(server)));
     const QString email = freshEmail();
-    signUp(email, QStringLiteral("correct horse 5"));
+    ASSERT_TRUE(await(auth->loginController()->signUpWithEmail(email, QStringLiteral("Erika"),
+                                                               QStringLiteral("correct horse 5")))
+                    .isSuccessful());
     await(auth->loginController()->signOut());
 
     Browser browser;
@@ -195,17 +203,39 @@ TEST_F(LocalServerTest, SingleSignOnThroughTheSimulatedProvider) {
 
     // A forged callback to the same listener, without the state, is refused.
     QUrl forged(callback);
+    forged.setPath(QStringLiteral("/callback"));
     forged.setQuery(QStringLiteral("session_id=x&token=attacker&expires_at=2031-01-01T00:00:00Z"));
     EXPECT_EQ(await(orvel::testing::fetch(forged)).status, 400);
 
     const QUrl redirect = await(submitSignOnForm(start, callback, email, QStringLiteral("correct horse 5")));
-    ASSERT_EQ(redirect.path(), QStringLiteral("/callback")) << redirect.toString().toStdString();
+    ASSERT_TRUE(redirect.path().startsWith(QStringLiteral("/callback/")))
+        << redirect.toString().toStdString();
+    EXPECT_EQ(QUrlQuery(redirect).hasQueryItem(QStringLiteral("state")), !serverRebuildsTheQuery);
     EXPECT_EQ(await(orvel::testing::fetch(redirect)).status, 200);
     ASSERT_TRUE(orvel::testing::runUntil([&] { return auth->apiController()->currentSession().has_value(); }, std::chrono::seconds(3)));
     EXPECT_NE(auth->apiController()->currentSession()->token, QStringLiteral("attacker"));
     const auto user = await(backend->client()->authV1UserGetUserGet());
     ASSERT_TRUE(user.body);
     EXPECT_EQ(user.body->user.email, email);
+}
+} // namespace
+
+TEST(SingleSignOn, SignsInWhetherTheServerKeepsOrRebuildsTheCallbackQuery) {
+    const QString program = qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN");
+    if (serverUrl().isEmpty() || program.isEmpty()) {
+        GTEST_SKIP()
+            << "TALVO_LOCAL_SERVER_URL or TALVO_LOCAL_SERVER_BIN is not set (scripts/test sets both)";
+    }
+    {
+        SCOPED_TRACE("the server keeps the callback's query");
+        expectSingleSignOn(serverUrl(), false);
+    }
+    talvo::testing::LocalServerProcess rebuilding(program, {}, {QStringLiteral("--rebuild-callback-query")});
+    ASSERT_TRUE(rebuilding.start()) << rebuilding.output().toStdString();
+    {
+        SCOPED_TRACE("the server rebuilds the callback's query");
+        expectSingleSignOn(rebuilding.url(), true);
+    }
 }
 
 #include "local_server_test.moc"

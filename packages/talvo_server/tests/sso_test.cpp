@@ -34,8 +34,9 @@ TEST(SignInWithSso, OpensTheStartPageAndPublishesTheCallbackSession) {
     const QUrl start = browser.opened.first();
     EXPECT_EQ(start.toString(QUrl::RemoveQuery), QStringLiteral("http://127.0.0.1:9/base/auth/v1/oauth2/sign-in/idp"));
     const QUrl callback(QUrlQuery(start).queryItemValue(QStringLiteral("callbackURL"), QUrl::FullyDecoded));
-    EXPECT_EQ(callback.path(), QStringLiteral("/callback"));
-    EXPECT_TRUE(QUrlQuery(callback).hasQueryItem(QStringLiteral("state")));
+    const QString state = QUrlQuery(callback).queryItemValue(QStringLiteral("state"));
+    EXPECT_FALSE(state.isEmpty());
+    EXPECT_EQ(callback.path(), QStringLiteral("/callback/") + state);
 
     // The server redirects the browser back with the session, keeping the callback's own query.
     QUrl back = callback;

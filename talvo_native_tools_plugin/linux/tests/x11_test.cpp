@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "common/desktop_services_plugin.h"
+#include "linux_backend.h"
+#include "plugin_host.h"
 #include "x11/x_auto_paste.h"
 #include "x11/x_raw_key_listener.h"
 
@@ -169,6 +172,37 @@ TEST_F(X11Test, ClipboardPathPastesAndPutsThePreviousTextBack) {
     EXPECT_TRUE(runBlocking([&] { return paste.pasteViaClipboard(utf8); }));
     EXPECT_EQ(field->text(), QString::fromUtf8(utf8.c_str()));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("previous text"));
+}
+
+// The application's own fields (transcript editor, feedback) are served by the thread that also serves the
+// plugin's channels; this test's thread plays both parts, as the application's does.
+TEST_F(X11Test, PastingIntoAFieldOfTheChannelsOwnThreadGetsTheNewTextAndThePreviousTextComesBack) {
+    using talvo_native_tools::DesktopServicesPlugin;
+    using talvo_native_tools::testing::PluginHost;
+    struct Case {
+        const char* method;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{"pasteIntoCursorViaClipboard", "Grüße aus dem Diktat"}, Case{"pasteIntoCursor", "typed"}}) {
+        SCOPED_TRACE(c.method);
+        auto field = focusedField<QLineEdit>();
+        QApplication::clipboard()->setText(QStringLiteral("previous text"));
+        orvel::testing::drainEvents();
+        PluginHost host;
+        DesktopServicesPlugin::RegisterWithRegistrar(
+            std::make_unique<plugin_runtime::PluginRegistrar>(host.registrar.handle()),
+            talvo_native_tools::createLinuxBackend(
+                plugin_runtime::PluginRegistrar(host.registrar.handle()).taskPoster()));
+        host.whileWaiting = [] { orvel::testing::runUntil([] { return false; }, 2ms); };
+        const auto reply = host.call(talvo_native_tools::kDesktopAutopasteChannel, c.method,
+                                     plugin_runtime::EncodableMap{{"text", c.text}});
+        EXPECT_EQ(reply.value, plugin_runtime::EncodableValue(true));
+        EXPECT_TRUE(orvel::testing::runUntil([&] { return field->text() == QString::fromUtf8(c.text); }, 2s))
+            << field->text().toStdString();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("previous text"));
+        host.registrar.destroyPlugins();
+    }
 }
 
 TEST_F(X11Test, EmptyTextIsDoneWithoutTouchingAnything) {

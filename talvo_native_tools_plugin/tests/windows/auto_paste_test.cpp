@@ -120,6 +120,34 @@ TEST(WindowsClipboardTest, AClipboardHeldOpenElsewhereFailsAtOnce) {
     EXPECT_EQ(clipboardText(), std::optional<std::wstring>(L"held"));
 }
 
+HANDLE WINAPI refuseTheOffer(UINT format, HANDLE data) {
+    if (format == CF_UNICODETEXT && !data)
+        return nullptr;
+    return SetClipboardData(format, data);
+}
+
+HANDLE WINAPI refuseTheRendering(UINT format, HANDLE data) {
+    if (format == CF_UNICODETEXT && data)
+        return nullptr;
+    return SetClipboardData(format, data);
+}
+
+// The system can refuse a clipboard write; a paste that could not hand its text over says so, and the
+// user's own clipboard text is back either way.
+TEST(WindowsClipboardTest, ARefusedClipboardWriteAnswersFalseAndKeepsTheOldText) {
+    for (auto write : {&refuseTheOffer, &refuseTheRendering}) {
+        SCOPED_TRACE(write == &refuseTheOffer ? "offer refused" : "rendering refused");
+        ASSERT_TRUE(putClipboardText(L"old text"));
+        ClipboardPaster paster(write);
+        {
+            LateReader target(0);
+            EXPECT_FALSE(paster.PasteViaClipboard(L"never lands"));
+        }
+        EXPECT_EQ(paster.renderCount(), 0);
+        EXPECT_EQ(clipboardText(), std::optional<std::wstring>(L"old text"));
+    }
+}
+
 TEST(WindowsUtf8Test, ConvertsAndStopsAtTheFirstNul) {
     EXPECT_EQ(windows::Utf8ToWide(""), L"");
     EXPECT_EQ(windows::Utf8ToWide("Grüße €"), L"Grüße €");

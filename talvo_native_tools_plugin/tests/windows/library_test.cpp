@@ -26,6 +26,8 @@ protected:
         ASSERT_NE(registerTools, nullptr);
         ASSERT_NE(registerServices, nullptr);
         host = std::make_unique<PluginHost>();
+        // This thread is the platform thread: its messages (hook, windows) run while a reply is awaited.
+        host->whileWaiting = [] { pumpFor(5); };
         registerTools(host->registrar.handle());
         registerServices(host->registrar.handle());
     }
@@ -86,6 +88,28 @@ TEST_F(LibraryTest, HotkeyEventsIgnoreWhatWeTypeButSeeTheUser) {
               (std::vector<EncodableValue>{EncodableMap{{"key", VK_RCONTROL}, {"type", "down"}},
                                            EncodableMap{{"key", VK_RCONTROL}, {"type", "repeat"}},
                                            EncodableMap{{"key", VK_RCONTROL}, {"type", "up"}}}));
+}
+
+// The application's own fields (transcript editor, feedback) live on the platform thread, which also serves
+// the channels: an edit control of this thread, focused, is such a field.
+TEST_F(LibraryTest, PastingIntoAFieldOfThePlatformThreadGetsTheNewTextAndThePreviousTextComesBack) {
+    struct Case {
+        const char* method;
+        const wchar_t* expected;
+    };
+    for (const Case c : {Case{"pasteIntoCursorViaClipboard", L"Grüße vom Diktat"},
+                         Case{"pasteIntoCursor", L"Grüße vom Diktat"}}) {
+        SCOPED_TRACE(c.method);
+        OwnField field;
+        ASSERT_TRUE(field.focus());
+        ASSERT_TRUE(putClipboardText(L"previous text"));
+        const auto reply =
+            host->call(kDesktopAutopasteChannel, c.method, EncodableMap{{"text", "Grüße vom Diktat"}});
+        EXPECT_EQ(reply.value, EncodableValue(true));
+        EXPECT_TRUE(pumpUntil([&] { return field.text() == c.expected; }, 3000, &host->registrar))
+            << "the field holds " << field.text().size() << " characters";
+        EXPECT_EQ(clipboardText(), std::optional<std::wstring>(L"previous text"));
+    }
 }
 
 TEST_F(LibraryTest, ConnectionStreamSendsTheListOnListen) {

@@ -58,6 +58,34 @@ void sendKey(WORD vk, bool down) {
     SendInput(1, &input, sizeof(INPUT));
 }
 
+OwnField::OwnField() {
+    frame = CreateWindowExW(0, L"STATIC", L"Talvo test field", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400,
+                            120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 360,
+                           30, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+OwnField::~OwnField() {
+    if (frame)
+        DestroyWindow(frame);
+}
+
+bool OwnField::focus() {
+    if (!frame || !edit)
+        return false;
+    SetForegroundWindow(frame);
+    SetActiveWindow(frame);
+    SetFocus(edit);
+    return pumpUntil([this] { return GetFocus() == edit; }, 5000);
+}
+
+std::wstring OwnField::text() const {
+    std::wstring value(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    value.resize(
+        static_cast<std::size_t>(GetWindowTextW(edit, value.data(), static_cast<int>(value.size()))));
+    return value;
+}
+
 bool putClipboardText(const std::wstring& text) {
     if (!OpenClipboard(nullptr)) return false;
     EmptyClipboard();

@@ -39,6 +39,22 @@ public:
 
 void sendKey(WORD vk, bool down);
 
+// A top-level window of this thread with one edit control, standing in for a field of the application.
+class OwnField {
+public:
+    OwnField();
+    ~OwnField();
+    OwnField(const OwnField&) = delete;
+    OwnField& operator=(const OwnField&) = delete;
+    // Brings the window to the front and gives the edit control the keyboard focus.
+    bool focus();
+    std::wstring text() const;
+
+private:
+    HWND frame = nullptr;
+    HWND edit = nullptr;
+};
+
 bool putClipboardText(const std::wstring& text);
 bool putClipboardBitmap();
 std::optional<std::wstring> clipboardText();

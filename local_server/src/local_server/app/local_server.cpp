@@ -45,8 +45,9 @@ LocalServer::LocalServer(const ServerOptions& options) : options_(options) {
     accountService_ = std::make_unique<AccountService>(*accounts_);
     content_ = std::make_unique<ContentStore>(*database_, dataDir);
     transcriptions_ = std::make_unique<TranscriptionPool>(options_.modelDir, options_.workers, options_.maxQueued);
-    context_ = std::make_unique<ServerContext>(
-        ServerContext{*accounts_, *accountService_, *content_, *transcriptions_, u"pocketsphinx-en-us"_s});
+    context_ = std::make_unique<ServerContext>(ServerContext{*accounts_, *accountService_, *content_,
+                                                             *transcriptions_, u"pocketsphinx-en-us"_s,
+                                                             options_.rebuildCallbackQuery});
     router_ = std::make_unique<HttpRouter>();
     addAuthRoutes(*router_, *context_);
     addSsoRoutes(*router_, *context_);

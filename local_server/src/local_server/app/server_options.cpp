@@ -58,7 +58,10 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
     const QCommandLineOption queue(u"max-queued"_s, u"Transcriptions that may wait before 503 (default 64)."_s, u"n"_s);
     const QCommandLineOption model(u"model-dir"_s, u"Speech model directory."_s, u"dir"_s);
     const QCommandLineOption portFile(u"port-file"_s, u"Write the bound port to this file once listening."_s, u"file"_s);
-    parser.addOptions({listen, dataDir, ttl, cert, key, workers, queue, model, portFile});
+    const QCommandLineOption rebuildQuery(
+        u"rebuild-callback-query"_s,
+        u"Send sign-on results in a new callback query, dropping the callback's own."_s);
+    parser.addOptions({listen, dataDir, ttl, cert, key, workers, queue, model, portFile, rebuildQuery});
     if (!parser.parse(arguments)) refuse(parser.errorText());
     if (parser.isSet(u"help"_s)) refuse(parser.helpText());
 
@@ -68,6 +71,7 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
         ? parser.value(dataDir)
         : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/talvo/local-server"_s;
     if (parser.isSet(ttl)) options.sessionTtl = parseDuration(parser.value(ttl));
+    options.rebuildCallbackQuery = parser.isSet(rebuildQuery);
     options.tlsCert = parser.value(cert);
     options.tlsKey = parser.value(key);
     if (options.tlsCert.isEmpty() != options.tlsKey.isEmpty()) refuse(u"--tls-cert and --tls-key go together"_s);

@@ -19,6 +19,8 @@ struct ServerOptions {
     int maxQueued = 64;
     QString modelDir;
     QString portFile; // the bound port is written here once the server listens
+    // Sign-on results go back in a query of their own, dropping the callback's query, as some providers do.
+    bool rebuildCallbackQuery = false;
 
     // Throws std::invalid_argument with a message for the user.
     static ServerOptions parse(const QStringList& arguments);

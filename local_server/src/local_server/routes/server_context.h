@@ -15,6 +15,7 @@ struct ServerContext {
     ContentStore& content;
     TranscriptionPool& transcriptions;
     QString modelName;
+    bool rebuildCallbackQuery = false;
 };
 
 void addAuthRoutes(HttpRouter& router, ServerContext& context);

@@ -23,9 +23,10 @@ QUrl loopbackCallback(const QString& text) {
     return url;
 }
 
-// Adds parameters to the callback's own query, keeping what is there (a "state", say).
-QUrl withParameters(QUrl url, const QList<std::pair<QString, QString>>& parameters) {
-    QString query = url.query(QUrl::FullyEncoded);
+// Adds parameters to the callback's own query, keeping what is there (a "state", say), or replaces that
+// query when the server is told to behave like providers that rebuild it.
+QUrl withParameters(QUrl url, const QList<std::pair<QString, QString>>& parameters, bool rebuildQuery) {
+    QString query = rebuildQuery ? QString() : url.query(QUrl::FullyEncoded);
     for (const auto& [name, value] : parameters) {
         if (!query.isEmpty()) query += u'&';
         query += name + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -89,7 +90,8 @@ void addSsoRoutes(HttpRouter& router, ServerContext& context) {
         const QString email = field(form, u"email"_s);
         const QString name = field(form, u"name"_s);
         if (action == u"cancel"_s) {
-            reply.redirect(withParameters(callback, {{u"error"_s, u"The sign-in was cancelled."_s}}));
+            reply.redirect(withParameters(callback, {{u"error"_s, u"The sign-in was cancelled."_s}},
+                                          context.rebuildCallbackQuery));
             return;
         }
         try {
@@ -97,11 +99,14 @@ void addSsoRoutes(HttpRouter& router, ServerContext& context) {
             const SignedIn signedIn = action == u"sign-up"_s
                 ? context.accountService.signUp(name, email, password)
                 : context.accountService.signIn(email, password);
-            reply.redirect(withParameters(callback, {
-                {u"session_id"_s, signedIn.session.sessionId},
-                {u"token"_s, signedIn.session.token},
-                {u"expires_at"_s, Database::isoTime(signedIn.session.expiresAtMs)},
-            }));
+            reply.redirect(
+                withParameters(callback,
+                               {
+                                   {u"session_id"_s, signedIn.session.sessionId},
+                                   {u"token"_s, signedIn.session.token},
+                                   {u"expires_at"_s, Database::isoTime(signedIn.session.expiresAtMs)},
+                               },
+                               context.rebuildCallbackQuery));
         } catch (const ApiError& refusal) {
             reply.html(refusal.status(), page(callbackText, email, name, refusal.message()));
         }

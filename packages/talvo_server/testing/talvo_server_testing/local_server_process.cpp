@@ -9,8 +9,8 @@
 
 namespace talvo::testing {
 
-LocalServerProcess::LocalServerProcess(QString program, QString dataDir)
-    : program_(std::move(program)),
+LocalServerProcess::LocalServerProcess(QString program, QString dataDir, QStringList extraArguments)
+    : program_(std::move(program)), extraArguments_(std::move(extraArguments)),
       dataDir_(dataDir.isEmpty() ? ownDir_.filePath(QStringLiteral("data")) : std::move(dataDir)) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -25,9 +25,11 @@ bool LocalServerProcess::start(quint16 port) {
     const QString portFile = dataDir_ + QStringLiteral(".port");
     QFile::remove(portFile);
     port_ = 0;
-    process_.start(program_, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
-                              QStringLiteral("--port-file"), portFile, QStringLiteral("--data-dir"), dataDir_,
-                              QStringLiteral("--workers"), QStringLiteral("1")});
+    const QStringList arguments{QStringLiteral("--listen"),    QStringLiteral("127.0.0.1:%1").arg(port),
+                                QStringLiteral("--port-file"), portFile,
+                                QStringLiteral("--data-dir"),  dataDir_,
+                                QStringLiteral("--workers"),   QStringLiteral("1")};
+    process_.start(program_, arguments + extraArguments_);
     if (!process_.waitForStarted(10000)) {
         return false;
     }

@@ -11,7 +11,8 @@ namespace talvo::testing {
 // it stored, or need it on one particular port. Its data directory is a temporary one unless given.
 class LocalServerProcess {
 public:
-    explicit LocalServerProcess(QString program, QString dataDir = {});
+    // `extraArguments` go to the server after the ones start() gives it.
+    explicit LocalServerProcess(QString program, QString dataDir = {}, QStringList extraArguments = {});
     ~LocalServerProcess();
     LocalServerProcess(const LocalServerProcess&) = delete;
     LocalServerProcess& operator=(const LocalServerProcess&) = delete;
@@ -37,6 +38,7 @@ public:
 
 private:
     QString program_;
+    QStringList extraArguments_;
     QTemporaryDir ownDir_;
     QString dataDir_;
     QProcess process_;

@@ -1,5 +1,7 @@
 #include "orvel_auth/http/http_sender.h"
 
+#include "orvel_auth/http/status_phrase.h"
+
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -40,8 +42,13 @@ QNetworkRequest networkRequest(const QUrl& url, const QList<QPair<QByteArray, QB
     return request;
 }
 
-// Qt hands the status line's bytes over as Latin-1; servers that send non-ASCII mostly mean UTF-8.
-QString reasonPhrase(const QString& latin1) {
+// Qt hands the status line's bytes over as Latin-1; servers that send non-ASCII mostly mean UTF-8. A peer
+// without a phrase (every HTTP/2 peer, which Qt prefers over TLS) gets the standard one, so that error
+// texts built from it still say what went wrong.
+QString reasonPhrase(const QString& latin1, int statusCode) {
+    if (latin1.isEmpty()) {
+        return standardReasonPhrase(statusCode);
+    }
     const QByteArray raw = latin1.toLatin1();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8(raw);
@@ -91,7 +98,8 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.reasonPhrase = reasonPhrase(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    response.reasonPhrase = reasonPhrase(
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), response.statusCode);
     response.contentType = reply->rawHeader("Content-Type");
     response.body = reply->readAll();
     co_return response;

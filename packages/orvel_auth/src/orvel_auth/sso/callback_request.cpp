@@ -24,8 +24,17 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
 
 CallbackRequest CallbackRequest::read(const QUrl& url, const QString& expectedState) {
     CallbackRequest request;
-    if (url.path() != QStringLiteral("/callback")) {
-        return request;
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QString base = QStringLiteral("/callback");
+    // The state also travels as the path's last segment: some servers rebuild the callback's query.
+    std::optional<QString> pathState;
+    if (path != base) {
+        const QString segment = path.mid(base.size() + 1);
+        if (!path.startsWith(base + QLatin1Char('/')) || segment.isEmpty() ||
+            segment.contains(QLatin1Char('/'))) {
+            return request;
+        }
+        pathState = segment;
     }
     const QUrlQuery query(url);
     const auto param = [&query](const char* name) -> std::optional<QString> {
@@ -35,8 +44,10 @@ CallbackRequest CallbackRequest::read(const QUrl& url, const QString& expectedSt
         }
         return query.queryItemValue(key, QUrl::FullyDecoded);
     };
-    const auto state = param("state");
-    if (expectedState.isEmpty() || !state || !constantTimeEquals(state->toUtf8(), expectedState.toUtf8())) {
+    const auto matches = [&expectedState](const std::optional<QString>& state) {
+        return state && constantTimeEquals(state->toUtf8(), expectedState.toUtf8());
+    };
+    if (expectedState.isEmpty() || !(matches(pathState) || matches(param("state")))) {
         request.kind = Kind::wrongState;
         return request;
     }

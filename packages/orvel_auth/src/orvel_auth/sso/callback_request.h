@@ -7,7 +7,8 @@
 namespace orvel {
 
 // What one request to the sign-on callback listener asks for, read from its URL alone. Only a request
-// to "/callback" carrying the listener's own state may report a failure or hand over a session.
+// to "/callback" or "/callback/<state>" carrying the listener's own state (in the path or as the query's
+// "state") may report a failure or hand over a session.
 struct CallbackRequest {
     enum class Kind { notFound, wrongState, failure, incomplete, session };
     Kind kind = Kind::notFound;

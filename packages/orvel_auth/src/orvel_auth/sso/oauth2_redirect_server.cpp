@@ -94,7 +94,9 @@ QCoro::Task<QUrl> OAuth2RedirectServer::start() {
     state_ = randomState();
     const quint16 port = tcp->serverPort();
     server_ = std::move(listener);
-    QUrl url(QStringLiteral("http://127.0.0.1:%1/callback").arg(port));
+    // The state goes in the path as well as the query: a server that replaces the callback's query with
+    // its own still brings it back.
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/callback/%2").arg(port).arg(state_));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("state"), state_);
     url.setQuery(query);

@@ -26,7 +26,7 @@ public:
     static std::shared_ptr<OAuth2RedirectServer> create();
     ~OAuth2RedirectServer() override;
 
-    // The callback URL, "http://127.0.0.1:<port>/callback?state=<state>", once the listener runs.
+    // The callback URL, "http://127.0.0.1:<port>/callback/<state>?state=<state>", once the listener runs.
     QCoro::Task<QUrl> start();
     QCoro::Task<> stop();
     bool isRunning() const { return server_ != nullptr; }
