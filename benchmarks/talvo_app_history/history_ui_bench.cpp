@@ -107,9 +107,13 @@ void writeIntoShownHistory(benchmark::State& state, Write write) {
         case Write::update: {
             RecordingsTableCompanion edit;
             edit.id = newest.id;
-            edit.editedText = std::optional<QString>(QStringLiteral("Corrected sentence %1, a little longer than before.").arg(next++));
+            edit.editedText = std::optional<QString>(
+                QStringLiteral("Corrected sentence %1, a little longer than before.").arg(next++));
             wait(dao->updateRecording(edit));
-            waitUntil([&] { return shown.model()->recordingAt(shown.model()->rowCount() - 1).editedText == edit.editedText.value(); });
+            waitUntil([&] {
+                return shown.model()->recordingAt(shown.model()->rowCount() - 1).editedText ==
+                       edit.editedText.value();
+            });
             break;
         }
         case Write::remove: {
@@ -126,12 +130,19 @@ void writeIntoShownHistory(benchmark::State& state, Write write) {
         state.SetIterationTime(threadCpuSeconds() - cpu);
         wall += static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
-    state.counters["wall_ms_incl_db_thread"] = benchmark::Counter(wall / static_cast<double>(state.iterations()));
+    state.counters["wall_ms_incl_db_thread"] =
+        benchmark::Counter(wall / static_cast<double>(state.iterations()));
 }
 
-void BM_UiThreadPerInsert(benchmark::State& state) { writeIntoShownHistory(state, Write::insert); }
-void BM_UiThreadPerUpdate(benchmark::State& state) { writeIntoShownHistory(state, Write::update); }
-void BM_UiThreadPerDelete(benchmark::State& state) { writeIntoShownHistory(state, Write::remove); }
+void BM_UiThreadPerInsert(benchmark::State& state) {
+    writeIntoShownHistory(state, Write::insert);
+}
+void BM_UiThreadPerUpdate(benchmark::State& state) {
+    writeIntoShownHistory(state, Write::update);
+}
+void BM_UiThreadPerDelete(benchmark::State& state) {
+    writeIntoShownHistory(state, Write::remove);
+}
 
 // Building the list over an existing history until its rows are painted: the wall time (includes the
 // database thread's query) as the benchmark's time, the UI thread's CPU as a counter.
@@ -161,7 +172,8 @@ void BM_OpenUntilRowsPainted(benchmark::State& state) {
             state.SkipWithError("the newest rows are not in view");
         }
     }
-    state.counters["ui_thread_cpu_ms"] = benchmark::Counter(uiCpu * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["ui_thread_cpu_ms"] =
+        benchmark::Counter(uiCpu * 1e3 / static_cast<double>(state.iterations()));
 }
 
 // Reference: the list's query stepped through the SQLite C API, every column read as stored.
@@ -174,15 +186,31 @@ void BM_RawSqliteStepReference(benchmark::State& state) {
 
 } // namespace
 
-#define TALVO_HISTORY_CASE(name)                                                                              \
-    BENCHMARK(name)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)   \
-        ->Repetitions(3)->ReportAggregatesOnly(true)
+#define TALVO_HISTORY_CASE(name)                                                                             \
+    BENCHMARK(name)                                                                                          \
+        ->Arg(10000)                                                                                         \
+        ->Arg(100000)                                                                                        \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(20)                                                                                     \
+        ->Repetitions(3)                                                                                     \
+        ->ReportAggregatesOnly(true)
 TALVO_HISTORY_CASE(BM_UiThreadPerInsert);
 TALVO_HISTORY_CASE(BM_UiThreadPerUpdate);
 TALVO_HISTORY_CASE(BM_UiThreadPerDelete);
-BENCHMARK(BM_OpenUntilRowsPainted)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawSqliteStepReference)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)
+BENCHMARK(BM_OpenUntilRowsPainted)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSqliteStepReference)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

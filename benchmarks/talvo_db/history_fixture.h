@@ -20,19 +20,19 @@
 
 namespace talvo::bench {
 
-template <typename T>
-QCoro::Task<> into(QCoro::Task<T> task, std::optional<T>* out) {
+template <typename T> QCoro::Task<> into(QCoro::Task<T> task, std::optional<T>* out) {
     out->emplace(co_await std::move(task));
 }
 
 // QCoro::waitFor needs default-constructible results; the records have none.
-template <typename T>
-T wait(QCoro::Task<T>&& task) {
+template <typename T> T wait(QCoro::Task<T>&& task) {
     std::optional<T> out;
     QCoro::waitFor(into(std::move(task), &out));
     return std::move(*out);
 }
-inline void wait(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+inline void wait(QCoro::Task<>&& task) {
+    QCoro::waitFor(std::move(task));
+}
 
 inline void waitUntil(const std::function<bool()>& done) {
     while (!done()) {
@@ -41,11 +41,10 @@ inline void waitUntil(const std::function<bool()>& done) {
 }
 
 inline RecordingsTableCompanion benchRow(AppSessionId session, int i) {
-    return RecordingsTableCompanion::insert(CloudRecordingId(QStringLiteral("cloud-%1").arg(i)), session,
-                                            QStringLiteral("whisper-large"),
-                                            QStringLiteral("Dictated sentence number %1 for the history list.").arg(i),
-                                            RecordingStatus::waiting, RecordingFileType::flac,
-                                            std::chrono::milliseconds(2000 + i));
+    return RecordingsTableCompanion::insert(
+        CloudRecordingId(QStringLiteral("cloud-%1").arg(i)), session, QStringLiteral("whisper-large"),
+        QStringLiteral("Dictated sentence number %1 for the history list.").arg(i), RecordingStatus::waiting,
+        RecordingFileType::flac, std::chrono::milliseconds(2000 + i));
 }
 
 // A file with one session and `rows` recordings, filled in one transaction.
@@ -64,8 +63,9 @@ struct History {
                     for (qsizetype k = 0; k < values.names.size(); ++k) {
                         marks << QStringLiteral("?");
                     }
-                    c.select(QStringLiteral("INSERT INTO recordings (") + values.names.join(QLatin1Char(',')) +
-                                 QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    c.select(QStringLiteral("INSERT INTO recordings (") +
+                                 values.names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                                 marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                              values.values);
                 }
             });

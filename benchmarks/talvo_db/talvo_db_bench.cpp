@@ -111,9 +111,15 @@ BENCHMARK(BM_WatchedRefreshAfterInsert)->Arg(kHistory)->UseManualTime()->Unit(be
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_InsertAndWatchedRefresh)->Arg(kHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SelectThroughConnection)->Arg(kHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_SelectThroughConnection)
+    ->Arg(kHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawSqliteStepReference)->Arg(kHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_RawSqliteStepReference)
+    ->Arg(kHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

@@ -41,17 +41,20 @@ int main(int argc, char** argv) {
             timer.start();
             auto typed = std::async(std::launch::async, [&] { return paste.typeText(sample.utf8); });
             // The field is in this process: its event loop runs while the other thread types.
-            while (typed.wait_for(0ms) != std::future_status::ready || field.toPlainText().size() < expected.size()) {
+            while (typed.wait_for(0ms) != std::future_status::ready ||
+                   field.toPlainText().size() < expected.size()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                if (timer.elapsed() > 60000) break;
+                if (timer.elapsed() > 60000)
+                    break;
             }
             const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
             exact = exact && typed.get() && field.toPlainText() == expected;
             best = std::max(best, static_cast<double>(expected.size()) / seconds);
         }
-        if (asciiRate == 0) asciiRate = best;
-        std::printf("%-20s %8lld %12.0f %9.2fx %8s\n", sample.language, static_cast<long long>(expected.size()), best,
-                    best / asciiRate, exact ? "yes" : "NO");
+        if (asciiRate == 0)
+            asciiRate = best;
+        std::printf("%-20s %8lld %12.0f %9.2fx %8s\n", sample.language,
+                    static_cast<long long>(expected.size()), best, best / asciiRate, exact ? "yes" : "NO");
         std::fflush(stdout);
     }
     return 0;

@@ -13,8 +13,9 @@ struct TypingSample {
 
 inline std::vector<TypingSample> typingSamples() {
     return {
-        {"ASCII (reference)", "The quick brown fox jumps over the lazy dog. Please send the report to the team "
-                              "tomorrow morning, and copy the minutes of the meeting into the shared folder."},
+        {"ASCII (reference)",
+         "The quick brown fox jumps over the lazy dog. Please send the report to the team "
+         "tomorrow morning, and copy the minutes of the meeting into the shared folder."},
         {"German", "Bitte schicke den Bericht morgen früh an das Team. Die Größe der Übersicht ist für "
                    "Äpfel, Öl und Straßenbäume gleich; wir prüfen später, ob die Maße stimmen."},
         {"French", "Le garçon a répondu à la lettre où l'élève décrivait l'été à la forêt; ça a été très "

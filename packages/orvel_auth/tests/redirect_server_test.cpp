@@ -1,6 +1,6 @@
-#include "orvel_auth/sso/oauth2_redirect_server.h"
 #include "orvel_auth/sso/callback_request.h"
 #include "orvel_auth/sso/http_request_head.h"
+#include "orvel_auth/sso/oauth2_redirect_server.h"
 #include "orvel_testing/event_loop.h"
 #include "orvel_utils/utils/error_text.h"
 #include "test_http.h"
@@ -176,15 +176,18 @@ TEST(RedirectServer, RequestHeadsAreReadAsTheyArrive) {
         QByteArray target;
     };
     const std::vector<Case> cases{
-        {"whole", "GET /callback?state=a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", State::complete, "/callback?state=a"},
+        {"whole", "GET /callback?state=a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", State::complete,
+         "/callback?state=a"},
         {"a body after the head is left alone", "POST /x HTTP/1.0\r\n\r\nbody", State::complete, "/x"},
         {"request line only so far", "GET /callback?state=a HTTP/1.1\r\n", State::incomplete, ""},
         {"nothing yet", "", State::incomplete, ""},
         {"absolute target", "GET http://evil.example/callback HTTP/1.1\r\n\r\n", State::malformed, ""},
         {"no version", "GET /callback\r\n\r\n", State::malformed, ""},
         {"not HTTP", "HELLO\r\n\r\n", State::malformed, ""},
-        {"endless head", "GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize, 'a'), State::tooLarge, ""},
-        {"oversized head", "GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize, 'a') + "\r\n\r\n", State::tooLarge, ""},
+        {"endless head", "GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize, 'a'), State::tooLarge,
+         ""},
+        {"oversized head", "GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize, 'a') + "\r\n\r\n",
+         State::tooLarge, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,10 +208,13 @@ TEST(RedirectServer, RawConnectionsGetOneAnswerEach) {
     };
     const std::vector<Case> cases{
         {"garbage", {"\x16\x03\x01 hello\r\n\r\n"}, "HTTP/1.1 400 Bad Request"},
-        {"oversized head", {"GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize + 10, 'a')},
+        {"oversized head",
+         {"GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize + 10, 'a')},
          "HTTP/1.1 431 Request Header Fields Too Large"},
         // Last: the listener closes after the callback.
-        {"request in three pieces", {"GET " + target, "&error=denied HTTP/1.1\r\nHost: 127", ".0.0.1\r\n\r\n"}, "HTTP/1.1 200 OK"},
+        {"request in three pieces",
+         {"GET " + target, "&error=denied HTTP/1.1\r\nHost: 127", ".0.0.1\r\n\r\n"},
+         "HTTP/1.1 200 OK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,14 +227,17 @@ TEST(RedirectServer, RawConnectionsGetOneAnswerEach) {
             orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(50));
         }
         QByteArray answer;
-        orvel::testing::runUntil([&] {
-            answer += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        }, std::chrono::seconds(5));
+        orvel::testing::runUntil(
+            [&] {
+                answer += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            std::chrono::seconds(5));
         answer += socket.readAll();
         EXPECT_EQ(answer.left(answer.indexOf("\r\n")), c.statusLine) << answer.left(200).toStdString();
         EXPECT_TRUE(answer.contains("Connection: close\r\n"));
-        EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState) << "the listener closes after its answer";
+        EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState)
+            << "the listener closes after its answer";
     }
     // The pieced-together error callback was taken as the listener's own.
     ASSERT_TRUE(orvel::testing::runUntil([&] { return l.error.has_value(); }));

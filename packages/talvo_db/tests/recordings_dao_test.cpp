@@ -277,17 +277,31 @@ TEST_F(DatabaseTest, WatchedChangesNameTheRowsEachWriteTouched) {
              edit.editedText = std::optional<QString>(QStringLiteral("B"));
              return dao->updateRecording(edit);
          },
-         3, 0, 0, {1}, "a,B,c"},
+         3,
+         0,
+         0,
+         {1},
+         "a,B,c"},
         {"delete the first row",
          [&] {
              RecordingsTableCompanion gone;
              gone.id = rows[0].id;
              return dao->deleteRecording(gone);
          },
-         0, 1, 0, {}, "B,c"},
+         0,
+         1,
+         0,
+         {},
+         "B,c"},
         {"insert a take",
-         [&]() -> QCoro::Task<> { co_await dao->insertRecording(sampleInsert(session.id, QStringLiteral("d"))); },
-         2, 0, 1, {}, "B,c,d"},
+         [&]() -> QCoro::Task<> {
+             co_await dao->insertRecording(sampleInsert(session.id, QStringLiteral("d")));
+         },
+         2,
+         0,
+         1,
+         {},
+         "B,c,d"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -313,9 +327,17 @@ TEST(RecordingListChanges, TheSmallestChangeBetweenTwoLists) {
         QList<Recording> out;
         for (const QString& row : QString::fromLatin1(rows).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = row.split(QLatin1Char('='));
-            out << Recording{RecordingId(parts[0]), CloudRecordingId(QString()), AppSessionId(1), QString(),
-                             parts.value(1, parts[0]), std::nullopt, RecordingStatus::waiting, RecordingFileType::flac,
-                             std::chrono::microseconds(0), QDateTime(), QDateTime()};
+            out << Recording{RecordingId(parts[0]),
+                             CloudRecordingId(QString()),
+                             AppSessionId(1),
+                             QString(),
+                             parts.value(1, parts[0]),
+                             std::nullopt,
+                             RecordingStatus::waiting,
+                             RecordingFileType::flac,
+                             std::chrono::microseconds(0),
+                             QDateTime(),
+                             QDateTime()};
         }
         return out;
     };

@@ -9,9 +9,10 @@
 namespace talvo {
 
 // For the end-to-end tests only: when TALVO_E2E_PROBE_FILE is set, the window's visible controls (kind,
-// label or tooltip, screen rectangle, when it was first painted), the visible rows of lists with the text they show, and the time of
-// the first painted frame are written to that file as JSON shortly after anything on screen changed, so a
-// test driving the real program with X input knows where to click. Field contents are never written.
+// label or tooltip, screen rectangle, when it was first painted), the visible rows of lists with the text
+// they show, and the time of the first painted frame are written to that file as JSON shortly after anything
+// on screen changed, so a test driving the real program with X input knows where to click. Field contents are
+// never written.
 class E2eProbe : public QObject {
 public:
     static void installIfRequested(QWidget* window);

@@ -295,8 +295,9 @@ TEST_F(HistoryPageTest, RowsFollowEachWriteAndHeightsFollowTheWidth) {
             const QRect rect = list->visualRect(model->index(row));
             EXPECT_GT(rect.top(), bottom) << "row " << row << " overlaps the one above";
             bottom = rect.bottom();
-            EXPECT_EQ(rect.height(), RecordingCardStyle::cardHeight(texts()[row], list->font(), list->viewport()->width()) +
-                                         RecordingCardStyle::spacingBelow)
+            EXPECT_EQ(rect.height(),
+                      RecordingCardStyle::cardHeight(texts()[row], list->font(), list->viewport()->width()) +
+                          RecordingCardStyle::spacingBelow)
                 << "row " << row << " at width " << list->viewport()->width();
         }
     };
@@ -312,17 +313,22 @@ TEST_F(HistoryPageTest, RowsFollowEachWriteAndHeightsFollowTheWidth) {
     RecordingsTableCompanion gone;
     gone.id = rows[0].id;
     const std::vector<Step> steps{
-        {"a longer text for a middle row", [&] { await(database->recordingsDao()->updateRecording(edit)); },
-         {QStringLiteral("Aufnahme 0"), QStringLiteral("Aufnahme 1"), longText, QStringLiteral("Aufnahme 3")}},
-        {"the first row deleted", [&] { await(database->recordingsDao()->deleteRecording(gone)); },
+        {"a longer text for a middle row",
+         [&] { await(database->recordingsDao()->updateRecording(edit)); },
+         {QStringLiteral("Aufnahme 0"), QStringLiteral("Aufnahme 1"), longText,
+          QStringLiteral("Aufnahme 3")}},
+        {"the first row deleted",
+         [&] { await(database->recordingsDao()->deleteRecording(gone)); },
          {QStringLiteral("Aufnahme 1"), longText, QStringLiteral("Aufnahme 3")}},
-        {"a new take", [&] { insert(QStringLiteral("neu"), std::nullopt, RecordingStatus::waiting, 0); },
+        {"a new take",
+         [&] { insert(QStringLiteral("neu"), std::nullopt, RecordingStatus::waiting, 0); },
          {QStringLiteral("Aufnahme 1"), longText, QStringLiteral("Aufnahme 3"), QStringLiteral("neu")}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.write();
-        EXPECT_TRUE(runUntil([&] { return texts() == step.shown; })) << texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(runUntil([&] { return texts() == step.shown; }))
+            << texts().join(QLatin1Char('|')).toStdString();
         drainEvents();
         expectRowsLaidOut();
     }

@@ -34,7 +34,8 @@ HttpRequestHead HttpRequestHead::read(const QByteArray& received) {
     }
     // "GET /callback?state=... HTTP/1.1": three parts, an origin-form target, an HTTP/1.x version.
     const QList<QByteArray> parts = received.left(received.indexOf("\r\n")).split(' ');
-    if (parts.size() != 3 || parts[0].isEmpty() || !parts[1].startsWith('/') || !parts[2].startsWith("HTTP/1.")) {
+    if (parts.size() != 3 || parts[0].isEmpty() || !parts[1].startsWith('/') ||
+        !parts[2].startsWith("HTTP/1.")) {
         head.state = State::malformed;
         return head;
     }

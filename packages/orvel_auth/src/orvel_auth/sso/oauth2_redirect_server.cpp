@@ -19,7 +19,8 @@ namespace orvel {
 namespace {
 // Answers and lets the connection close. The answered connection outlives the listener, which may be
 // closed right after this answer, so that the browser still gets the whole page.
-void answer(QTcpSocket* socket, int status, const QByteArray& body, const std::optional<QByteArray>& contentType) {
+void answer(QTcpSocket* socket, int status, const QByteArray& body,
+            const std::optional<QByteArray>& contentType) {
     socket->write(httpResponse(status, body, contentType));
     socket->setParent(nullptr);
     socket->disconnectFromHost();
@@ -46,7 +47,8 @@ private:
         // A connection that never sends a whole request does not stay open.
         auto timeout = new QTimer(socket);
         timeout->setSingleShot(true);
-        connect(timeout, &QTimer::timeout, socket, [socket] { answer(socket, 408, "Request Timeout", std::nullopt); });
+        connect(timeout, &QTimer::timeout, socket,
+                [socket] { answer(socket, 408, "Request Timeout", std::nullopt); });
         timeout->start(requestTimeoutMs);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, timeout] {
@@ -114,7 +116,8 @@ QCoro::Task<QUrl> OAuth2RedirectServer::start() {
     }
     auto listener = std::make_unique<CallbackListener>(this);
     if (!listener->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
-        throw Exception(QStringLiteral("Could not listen on the loopback interface: ") + listener->errorString());
+        throw Exception(QStringLiteral("Could not listen on the loopback interface: ") +
+                        listener->errorString());
     }
     state_ = randomState();
     const quint16 port = listener->serverPort();

@@ -4,7 +4,9 @@
 
 namespace talvo {
 
-void RecordingListModel::setRecordings(const QList<Recording>& next) { applyChange(diffRecordings(recordings_, next)); }
+void RecordingListModel::setRecordings(const QList<Recording>& next) {
+    applyChange(diffRecordings(recordings_, next));
+}
 
 void RecordingListModel::applyChange(const RecordingListChange& change) {
     loaded_ = true;

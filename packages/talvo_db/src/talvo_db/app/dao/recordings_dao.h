@@ -26,7 +26,8 @@ public:
     // The same rows, each new list with its change from the one before (the first from an empty list).
     // The change is worked out on the database thread, so a listener applies it without comparing rows.
     // Listen once per call: the list before is kept for the one listener.
-    QueryStream<RecordingListChange> streamRecordingChanges(std::optional<AppSessionId> sessionId = std::nullopt);
+    QueryStream<RecordingListChange>
+    streamRecordingChanges(std::optional<AppSessionId> sessionId = std::nullopt);
     QueryStream<std::optional<Recording>> streamRecording(RecordingId id);
     QCoro::Task<std::optional<Recording>> getRecording(RecordingId id);
     // Writes every present column plus updated_at = now; never created_at.
