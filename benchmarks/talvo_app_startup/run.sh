@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of talvo_app against a bare Qt Widgets window, measured in the same run on the
-# same display: time from exec to the first painted frame, idle RSS, and CPU while idle. The application
-# is measured on the login screen and signed in on its home screen (a session of the local server is
-# left where an older version kept it, so the first signed-in start also moves it into the keyring).
+# same display: time from exec to the first paint of the first real screen (the login screen's "Mit Email
+# anmelden" button, or the signed-in home screen's "Account" button; for the bare window its only frame),
+# idle RSS, CPU while idle and the shared libraries loaded. Each start of the application is paired with
+# a start of the bare window right before it, so both see the same load. The application is measured on
+# the login screen and signed in on its home screen (a session of the local server is left where an
+# older version kept it, so the first signed-in start also moves it into the keyring).
 #   benchmarks/talvo_app_startup/run.sh [build dir]      (default: build/; needs talvo_app, talvo_bare_window
 #                                                          and talvo-local-server)
 # TALVO_BENCH_RUNS (default 3) starts of each, TALVO_BENCH_IDLE_SECONDS (default 10) of idle CPU per start,
@@ -55,7 +58,9 @@ for svc in dbus_keyring xvfb local_server; do "talvo_start_$svc" || fail "could 
 now_ms() { date +%s%3N; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status"; }
+shared_libs() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+minimum() { tr ' ' '\n' | grep . | sort -n | head -n 1; }
 hz=$(getconf CLK_TCK)
 
 # wait_until <what> <log> <command...>: polls the command while the measured process lives, for at most
@@ -69,12 +74,14 @@ wait_until() {
     done
 }
 
-# Idle RSS and CPU of the measured process after it has settled; sets idle_rss (kB) and idle_cpu (%).
+# Idle RSS, CPU and shared libraries of the measured process after it has settled; sets idle_rss (kB),
+# idle_cpu (%) and libs.
 measure_idle() {
     local before after
     sleep 2
     before=$(cpu_ticks "$pid"); sleep "$idle_seconds"; after=$(cpu_ticks "$pid")
     idle_rss=$(rss_kb "$pid")
+    libs=$(shared_libs "$pid")
     idle_cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
 }
 
@@ -108,7 +115,18 @@ session_record() {
     echo "$answer" | python3 -c 'import json,sys; a=json.load(sys.stdin); print(json.dumps({"id": a["session_id"], "token": a["token"], "expires_at": a["expires_at"]}).replace("\\", "\\\\").replace("\"", "\\\""))'
 }
 
-probe_shows() { [ -s "$1" ] && grep -q "$2" "$1" && ! grep -q '"firstPaint":0' "$1"; }
+# The time the first screen's control labelled $2 was first painted, from the probe file $1 (empty until then).
+painted_at() {
+    [ -s "$1" ] || return 0
+    python3 - "$1" "$2" <<'PY' 2>/dev/null || true
+import json, sys
+state = json.load(open(sys.argv[1]))
+times = [e.get("painted", 0) for e in state["elements"] if e.get("text") == sys.argv[2]]
+if times and min(times) > 0:
+    print(min(times))
+PY
+}
+probe_painted() { [ -n "$(painted_at "$1" "$2")" ]; }
 
 # One start of the application with a fresh home; $1 = "login" or "home" (signed in); sets paint_ms,
 # idle_rss, idle_cpu.
@@ -124,39 +142,48 @@ measure_app() {
         if [ -n "$session" ]; then echo "talvo_app_credentials_v1.talvo_auth_session=\"$session\""; fi
     } >"$home/.config/Talvo/Talvo.conf"
     # The home screen is the one with the account button in its header.
-    wait_for=$([ "$mode" = home ] && echo '"Account"' || echo '"Mit Email anmelden"')
+    wait_for=$([ "$mode" = home ] && echo 'Account' || echo 'Mit Email anmelden')
     start=$(now_ms)
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
         TALVO_E2E_PROBE_FILE="$probe" "$app" >"$log" 2>&1 &
     pid=$!
-    wait_until "$mode screen" "$log" probe_shows "$probe" "$wait_for"
-    paint_ms=$(($(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["firstPaint"])' "$probe") - start))
+    wait_until "$mode screen" "$log" probe_painted "$probe" "$wait_for"
+    paint_ms=$(($(painted_at "$probe" "$wait_for") - start))
     measure_idle
     stop_measured
 }
 
 # The signed-in starts come last: the first of them moves its session into the keyring, which every
 # later start of the program finds (a login start after it would come up signed in and never reach
-# the login screen).
-declare -A paint rss cpu
-for what in bare login home; do
+# the login screen). Each start of ours follows a bare start, its pair.
+declare -A paint rss cpu lib ratio
+for what in login home; do
     for ((i = 1; i <= runs; i++)); do
-        talvo_log "$what, start $i/$runs"
-        if [ "$what" = bare ]; then measure_bare; else measure_app "$what"; fi
-        paint[$what]+="$paint_ms "; rss[$what]+="$idle_rss "; cpu[$what]+="$idle_cpu "
+        talvo_log "$what, pair $i/$runs"
+        measure_bare
+        bare_ms=$paint_ms
+        paint["bare-$what"]+="$paint_ms "; rss["bare-$what"]+="$idle_rss "; cpu["bare-$what"]+="$idle_cpu "
+        lib["bare-$what"]+="$libs "
+        measure_app "$what"
+        paint[$what]+="$paint_ms "; rss[$what]+="$idle_rss "; cpu[$what]+="$idle_cpu "; lib[$what]+="$libs "
+        ratio[$what]+="$(awk -v a="$paint_ms" -v b="$bare_ms" 'BEGIN { printf "%.3f", a / b }') "
     done
 done
 
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-printf '%s build, %s cores, idle CPU over %s s\n' "${build_type:-unknown}" "$(nproc)" "$idle_seconds"
-printf '%-28s %12s %14s %12s\n' "median of $runs runs" "first paint" "idle RSS" "idle CPU"
-for what in bare login home; do
-    p=$(echo "${paint[$what]}" | median)
-    r=$(echo "${rss[$what]}" | median)
-    c=$(echo "${cpu[$what]}" | median)
-    printf '%-28s %9s ms %11s kB %11s %%\n' "$what" "$p" "$r" "$c"
-    eval "p_$what=$p r_$what=$r"
+printf '%s build, %s cores, %s pairs per screen, idle CPU over %s s\n' "${build_type:-unknown}" "$(nproc)" "$runs" \
+    "$idle_seconds"
+printf '%-22s %26s %14s %10s %8s\n' "" "first paint median / min" "idle RSS" "idle CPU" "libs"
+for what in bare-login login bare-home home; do
+    printf '%-22s %17s / %4s ms %11s kB %8s %% %8s\n' "$what" "$(echo "${paint[$what]}" | median)" \
+        "$(echo "${paint[$what]}" | minimum)" "$(echo "${rss[$what]}" | median)" "$(echo "${cpu[$what]}" | median)" \
+        "$(echo "${lib[$what]}" | median)"
 done
-awk -v a="$p_login" -v h="$p_home" -v b="$p_bare" -v ra="$r_home" -v rb="$r_bare" 'BEGIN {
-    printf "first paint, app / bare: login %.2f x, signed in %.2f x (target: within 2 x and under 300 ms)\n", a / b, h / b
-    printf "idle RSS signed in: %.1f MB, %.2f x the bare window (target: under 60 MB)\n", ra / 1024, ra / rb }'
+for what in login home; do
+    awk -v am="$(echo "${paint[$what]}" | median)" -v bm="$(echo "${paint[bare-$what]}" | median)" \
+        -v an="$(echo "${paint[$what]}" | minimum)" -v bn="$(echo "${paint[bare-$what]}" | minimum)" \
+        -v pr="$(echo "${ratio[$what]}" | median)" -v ra="$(echo "${rss[$what]}" | median)" \
+        -v rb="$(echo "${rss[bare-$what]}" | median)" -v w="$what" 'BEGIN {
+        printf "%s: first paint of the screen / bare window: medians %.2f x, minimums %.2f x, median of pairs %.2f x;", w, am / bm, an / bn, pr
+        printf " idle RSS %.1f MB, %.2f x the bare window\n", ra / 1024, ra / rb }'
+done

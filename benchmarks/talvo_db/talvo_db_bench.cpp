@@ -1,80 +1,18 @@
-// Opening the history database, and one insert with the watched refresh of a 10,000-row history.
-// The raw SELECT of the same rows through the SQLite C API is the reference the refresh is judged by.
-#include "talvo_db/app/app_database.h"
-#include "talvo_db/app/dao/app_sessions_dao.h"
-#include "talvo_db/app/dao/recordings_dao.h"
-#include "talvo_db/app/tables/schema.h"
-#include "talvo_db/utils/db_utils.h"
+// Opening the history database, and one insert with the watched refresh of a 10,000-row history, timed
+// on the database side without a window (the list's cost on the UI thread is in history_ui_bench). The
+// same query stepped through the SQLite C API is the reference the refresh is judged by.
+#include "history_fixture.h"
 
-#include <QCoreApplication>
-#include <QCoroTask>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace talvo;
+using namespace talvo::bench;
 
 namespace {
 
 constexpr int kHistory = 10000;
-
-template <typename T>
-QCoro::Task<> into(QCoro::Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-// QCoro::waitFor needs default-constructible results; the records have none.
-template <typename T>
-T wait(QCoro::Task<T>&& task) {
-    std::optional<T> out;
-    QCoro::waitFor(into(std::move(task), &out));
-    return std::move(*out);
-}
-void wait(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
-
-void waitUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-RecordingsTableCompanion row(AppSessionId session, int i) {
-    return RecordingsTableCompanion::insert(CloudRecordingId(QStringLiteral("cloud-%1").arg(i)), session,
-                                            QStringLiteral("whisper-large"),
-                                            QStringLiteral("Dictated sentence number %1 for the history list.").arg(i),
-                                            RecordingStatus::waiting, RecordingFileType::flac,
-                                            std::chrono::milliseconds(2000 + i));
-}
-
-// A file with one session and `rows` recordings, filled in one transaction.
-struct History {
-    explicit History(int rows) {
-        path = dir.filePath(QStringLiteral("bench.sqlite"));
-        auto db = AppDatabase::create(DbUtils::openSqliteDatabaseAt(path));
-        session = wait(db->appSessionsDao()->insertAppSession({})).id;
-        std::function<void(SqliteConnection&)> fill = [this, rows](SqliteConnection& c) {
-            c.transaction([&] {
-                for (int i = 0; i < rows; ++i) {
-                    auto values = recordingColumnValues(row(session, i));
-                    values.names.prepend(QStringLiteral("id"));
-                    values.values.insert(values.values.begin(), RecordingId::generate().value());
-                    QStringList marks;
-                    for (qsizetype k = 0; k < values.names.size(); ++k) {
-                        marks << QStringLiteral("?");
-                    }
-                    c.select(QStringLiteral("INSERT INTO recordings (") + values.names.join(QLatin1Char(',')) +
-                                 QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                             values.values);
-                }
-            });
-        };
-        wait(db->connection()->runVoid(std::move(fill)));
-    }
-    QTemporaryDir dir;
-    QString path;
-    AppSessionId session{0};
-};
 
 void BM_OpenExistingDatabase(benchmark::State& state) {
     History history(kHistory);
@@ -106,7 +44,7 @@ void insertIntoWatchedHistory(benchmark::State& state, bool refreshOnly) {
     int i = 0;
     for (auto _ : state) {
         const qsizetype expected = seen + 1;
-        wait(db->recordingsDao()->insertRecording(row(history.session, kHistory + i++)));
+        wait(db->recordingsDao()->insertRecording(benchRow(history.session, kHistory + i++)));
         QElapsedTimer timer;
         timer.start();
         waitUntil([&] { return seen == expected; });
@@ -120,8 +58,18 @@ void BM_WatchedRefreshAfterInsert(benchmark::State& state) { insertIntoWatchedHi
 
 void BM_InsertAndWatchedRefresh(benchmark::State& state) { insertIntoWatchedHistory(state, false); }
 
-// Reference: the same rows read with the C API into plain values, without records or the UI loop.
-void BM_RawSelectReference(benchmark::State& state) {
+// Reference: the same query stepped through the SQLite C API, every column read as stored, nothing
+// converted.
+void BM_RawSqliteStepReference(benchmark::State& state) {
+    History history(static_cast<int>(state.range(0)));
+    RawHistoryQuery query(history.path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(query.run());
+    }
+}
+
+// The same query through our connection, which converts every cell into a value.
+void BM_SelectThroughConnection(benchmark::State& state) {
     History history(static_cast<int>(state.range(0)));
     SqliteConnection c(history.path);
     for (auto _ : state) {
@@ -163,7 +111,15 @@ BENCHMARK(BM_WatchedRefreshAfterInsert)->Arg(kHistory)->UseManualTime()->Unit(be
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_InsertAndWatchedRefresh)->Arg(kHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawSelectReference)->Arg(kHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_SelectThroughConnection)
+    ->Arg(kHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSqliteStepReference)
+    ->Arg(kHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

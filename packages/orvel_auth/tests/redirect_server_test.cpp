@@ -1,9 +1,11 @@
-#include "orvel_auth/sso/oauth2_redirect_server.h"
 #include "orvel_auth/sso/callback_request.h"
+#include "orvel_auth/sso/http_request_head.h"
+#include "orvel_auth/sso/oauth2_redirect_server.h"
 #include "orvel_testing/event_loop.h"
 #include "orvel_utils/utils/error_text.h"
 #include "test_http.h"
 
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -177,4 +179,81 @@ TEST(RedirectServer, OnlyTheListenersOwnStateIsAccepted) {
     // Before a listener has a state of its own, nothing is accepted.
     EXPECT_EQ(CallbackRequest::read(QUrl(QStringLiteral("http://127.0.0.1:1/callback?state=&error=x")), QString()).kind,
               Kind::wrongState);
+}
+
+TEST(RedirectServer, RequestHeadsAreReadAsTheyArrive) {
+    using State = HttpRequestHead::State;
+    struct Case {
+        const char* name;
+        QByteArray received;
+        State state;
+        QByteArray target;
+    };
+    const std::vector<Case> cases{
+        {"whole", "GET /callback?state=a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", State::complete,
+         "/callback?state=a"},
+        {"a body after the head is left alone", "POST /x HTTP/1.0\r\n\r\nbody", State::complete, "/x"},
+        {"request line only so far", "GET /callback?state=a HTTP/1.1\r\n", State::incomplete, ""},
+        {"nothing yet", "", State::incomplete, ""},
+        {"absolute target", "GET http://evil.example/callback HTTP/1.1\r\n\r\n", State::malformed, ""},
+        {"no version", "GET /callback\r\n\r\n", State::malformed, ""},
+        {"not HTTP", "HELLO\r\n\r\n", State::malformed, ""},
+        {"endless head", "GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize, 'a'), State::tooLarge,
+         ""},
+        {"oversized head", "GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize, 'a') + "\r\n\r\n",
+         State::tooLarge, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpRequestHead head = HttpRequestHead::read(c.received);
+        EXPECT_EQ(head.state, c.state);
+        EXPECT_EQ(head.target, c.target);
+    }
+}
+
+// Raw connections: a request in pieces is read whole, a broken or oversized one is refused and closed.
+TEST(RedirectServer, RawConnectionsGetOneAnswerEach) {
+    Listener l;
+    const QByteArray target = l.callback.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    struct Case {
+        const char* name;
+        QList<QByteArray> pieces;
+        QByteArray statusLine;
+    };
+    const std::vector<Case> cases{
+        {"garbage", {"\x16\x03\x01 hello\r\n\r\n"}, "HTTP/1.1 400 Bad Request"},
+        {"oversized head",
+         {"GET / HTTP/1.1\r\nX: " + QByteArray(HttpRequestHead::maxSize + 10, 'a')},
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        // Last: the listener closes after the callback.
+        {"request in three pieces",
+         {"GET " + target, "&error=denied HTTP/1.1\r\nHost: 127", ".0.0.1\r\n\r\n"},
+         "HTTP/1.1 200 OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(l.callback.port()));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        for (const QByteArray& piece : c.pieces) {
+            socket.write(piece);
+            socket.flush();
+            orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(50));
+        }
+        QByteArray answer;
+        orvel::testing::runUntil(
+            [&] {
+                answer += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            std::chrono::seconds(5));
+        answer += socket.readAll();
+        EXPECT_EQ(answer.left(answer.indexOf("\r\n")), c.statusLine) << answer.left(200).toStdString();
+        EXPECT_TRUE(answer.contains("Connection: close\r\n"));
+        EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState)
+            << "the listener closes after its answer";
+    }
+    // The pieced-together error callback was taken as the listener's own.
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return l.error.has_value(); }));
+    EXPECT_EQ(*l.error, QStringLiteral("Exception: OAuth2 error: denied"));
 }

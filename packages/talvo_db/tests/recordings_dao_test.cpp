@@ -245,3 +245,125 @@ TEST_F(DatabaseTest, DaosAreMadeOnceAndStatementsRunInOrder) {
     ASSERT_TRUE(runUntil([&] { return all->values.size() == 1; }));
     EXPECT_EQ(all->values[0], QList<Recording>{last});
 }
+
+// Each write reaches a changes listener as the rows it touched, with the whole list beside it.
+TEST_F(DatabaseTest, WatchedChangesNameTheRowsEachWriteTouched) {
+    auto db = open();
+    const AppSession session = newSession(db);
+    auto dao = db->recordingsDao();
+    QList<Recording> rows;
+    for (const char* text : {"a", "b", "c"}) {
+        rows << await(dao->insertRecording(sampleInsert(session.id, QString::fromLatin1(text))));
+    }
+    auto changes = collect(dao->streamRecordingChanges());
+    ASSERT_TRUE(runUntil([&] { return changes->values.size() == 1; }));
+    EXPECT_EQ(changes->values[0].first, 0);
+    EXPECT_EQ(changes->values[0].removed, 0);
+    EXPECT_EQ(changes->values[0].added, 3);
+    EXPECT_EQ(changes->values[0].recordings, rows);
+
+    struct Step {
+        const char* what;
+        std::function<QCoro::Task<>()> write;
+        qsizetype first, removed, added;
+        QList<qsizetype> changed;
+        const char* shown;
+    };
+    const std::vector<Step> steps{
+        {"edit the middle row",
+         [&] {
+             RecordingsTableCompanion edit;
+             edit.id = rows[1].id;
+             edit.editedText = std::optional<QString>(QStringLiteral("B"));
+             return dao->updateRecording(edit);
+         },
+         3,
+         0,
+         0,
+         {1},
+         "a,B,c"},
+        {"delete the first row",
+         [&] {
+             RecordingsTableCompanion gone;
+             gone.id = rows[0].id;
+             return dao->deleteRecording(gone);
+         },
+         0,
+         1,
+         0,
+         {},
+         "B,c"},
+        {"insert a take",
+         [&]() -> QCoro::Task<> {
+             co_await dao->insertRecording(sampleInsert(session.id, QStringLiteral("d")));
+         },
+         2,
+         0,
+         1,
+         {},
+         "B,c,d"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const size_t before = changes->values.size();
+        await(step.write());
+        ASSERT_TRUE(runUntil([&] { return changes->values.size() == before + 1; }));
+        const RecordingListChange& change = changes->values.back();
+        QStringList shown;
+        for (const Recording& r : change.recordings) {
+            shown << r.editedText.value_or(r.generatedText);
+        }
+        EXPECT_EQ(shown.join(QLatin1Char(',')), QString::fromLatin1(step.shown));
+        EXPECT_EQ(change.first, step.first);
+        EXPECT_EQ(change.removed, step.removed);
+        EXPECT_EQ(change.added, step.added);
+        EXPECT_EQ(change.changed, step.changed);
+    }
+}
+
+// Lists of ids and texts: "a" is a row with id a and text a, "a=x" the row a with text x.
+TEST(RecordingListChanges, TheSmallestChangeBetweenTwoLists) {
+    auto list = [](const char* rows) {
+        QList<Recording> out;
+        for (const QString& row : QString::fromLatin1(rows).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList parts = row.split(QLatin1Char('='));
+            out << Recording{RecordingId(parts[0]),
+                             CloudRecordingId(QString()),
+                             AppSessionId(1),
+                             QString(),
+                             parts.value(1, parts[0]),
+                             std::nullopt,
+                             RecordingStatus::waiting,
+                             RecordingFileType::flac,
+                             std::chrono::microseconds(0),
+                             QDateTime(),
+                             QDateTime()};
+        }
+        return out;
+    };
+    struct Case {
+        const char* before;
+        const char* after;
+        qsizetype first, removed, added;
+        QList<qsizetype> changed;
+    };
+    const std::vector<Case> cases{
+        {"", "a,b", 0, 0, 2, {}},
+        {"a,b", "", 0, 2, 0, {}},
+        {"a,b", "a,b,c", 2, 0, 1, {}},
+        {"a,b,c", "a,c", 1, 1, 0, {}},
+        {"a,b,c", "a=x,b,c=y", 3, 0, 0, {0, 2}},
+        // A block replaced in the middle, with a changed row on either side of it.
+        {"a,b,c,d", "a=x,e,f,d=y", 1, 2, 2, {0, 3}},
+        {"a,b", "c,d,e", 0, 2, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        const RecordingListChange change = diffRecordings(list(c.before), list(c.after));
+        EXPECT_EQ(change.recordings, list(c.after));
+        EXPECT_EQ(change.first, c.first);
+        EXPECT_EQ(change.removed, c.removed);
+        EXPECT_EQ(change.added, c.added);
+        EXPECT_EQ(change.changed, c.changed);
+    }
+}

@@ -52,6 +52,16 @@ bool E2eProbe::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || !window_ || (widget != window_ && !window_->isAncestorOf(widget))) {
         return QObject::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::Paint && !paintedAt_.contains(widget)) {
+        paintedAt_.insert(widget, 0);
+        // A later widget at the same address is painted anew.
+        connect(widget, &QObject::destroyed, this, [this, widget] { paintedAt_.remove(widget); });
+        QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(widget)] {
+            if (widget) {
+                paintedAt_.insert(widget, QDateTime::currentMSecsSinceEpoch());
+            }
+        });
+    }
     if (event->type() == QEvent::Paint && firstPaint_ == 0) {
         firstPaint_ = -1; // taken, not yet known
         // Taken once the paint has been delivered and the frame flushed.
@@ -110,6 +120,7 @@ void E2eProbe::write() {
             continue;
         }
         QJsonObject element = rectOf(widget);
+        element.insert(QStringLiteral("painted"), paintedAt_.value(widget, 0));
         if (auto button = qobject_cast<orvel::Button*>(widget)) {
             element.insert(QStringLiteral("kind"), QStringLiteral("button"));
             element.insert(QStringLiteral("text"), button->label());

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QImage>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -268,6 +269,78 @@ TEST_F(HistoryPageTest, LongEmptyAndThousandsOfTakesStayLight) {
     EXPECT_EQ(list->hoveredTile(), nullptr);
     EXPECT_TRUE(!popup || !popup->isVisible()) << "pop-ups left behind by scrolling";
     saveScreenshot(window.get(), QStringLiteral("history-long-light"));
+}
+
+// Each write reaches the list as the rows it touched (no reset): the rows stay those of the database in
+// its order, and every row in view is as tall as its text at the list's width, also after the text or the
+// width changed.
+TEST_F(HistoryPageTest, RowsFollowEachWriteAndHeightsFollowTheWidth) {
+    QList<Recording> rows;
+    for (int i = 0; i < 4; ++i) {
+        rows << insert(QStringLiteral("Aufnahme %1").arg(i), std::nullopt, RecordingStatus::waiting, 0,
+                       QDateTime::currentDateTime().addSecs(-100 + i));
+    }
+    HistoryPage* page = openHistory();
+    RecordingListModel* model = page->list()->model();
+    HistoryListView* list = view(page);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    auto texts = [&] {
+        QStringList out;
+        for (const Recording& r : model->recordings()) {
+            out << RecordingActions::displayedText(r);
+        }
+        return out;
+    };
+    auto expectRowsLaidOut = [&] {
+        int bottom = std::numeric_limits<int>::min();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QRect rect = list->visualRect(model->index(row));
+            EXPECT_GT(rect.top(), bottom) << "row " << row << " overlaps the one above";
+            bottom = rect.bottom();
+            EXPECT_EQ(rect.height(),
+                      RecordingCardStyle::cardHeight(texts()[row], list->font(), list->viewport()->width()) +
+                          RecordingCardStyle::spacingBelow)
+                << "row " << row << " at width " << list->viewport()->width();
+        }
+    };
+    const QString longText = QString(QStringLiteral("ein langer Satz ")).repeated(30);
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        QStringList shown;
+    };
+    RecordingsTableCompanion edit;
+    edit.id = rows[2].id;
+    edit.editedText = std::optional<QString>(longText);
+    RecordingsTableCompanion gone;
+    gone.id = rows[0].id;
+    const std::vector<Step> steps{
+        {"a longer text for a middle row",
+         [&] { await(database->recordingsDao()->updateRecording(edit)); },
+         {QStringLiteral("Aufnahme 0"), QStringLiteral("Aufnahme 1"), longText,
+          QStringLiteral("Aufnahme 3")}},
+        {"the first row deleted",
+         [&] { await(database->recordingsDao()->deleteRecording(gone)); },
+         {QStringLiteral("Aufnahme 1"), longText, QStringLiteral("Aufnahme 3")}},
+        {"a new take",
+         [&] { insert(QStringLiteral("neu"), std::nullopt, RecordingStatus::waiting, 0); },
+         {QStringLiteral("Aufnahme 1"), longText, QStringLiteral("Aufnahme 3"), QStringLiteral("neu")}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        EXPECT_TRUE(runUntil([&] { return texts() == step.shown; }))
+            << texts().join(QLatin1Char('|')).toStdString();
+        drainEvents();
+        expectRowsLaidOut();
+    }
+    EXPECT_EQ(resets.count(), 0);
+
+    const int wide = list->visualRect(model->index(1)).height();
+    window->resize(300, 600);
+    drainEvents();
+    EXPECT_GT(list->visualRect(model->index(1)).height(), wide) << "the long text wraps into more lines";
+    expectRowsLaidOut();
 }
 
 namespace {

@@ -1,43 +1,89 @@
 #include "orvel_auth/sso/oauth2_redirect_server.h"
 
 #include "orvel_auth/sso/callback_request.h"
+#include "orvel_auth/sso/http_request_head.h"
 #include "orvel_auth/utils/iso_date_time.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
 
-#include <QAbstractHttpServer>
 #include <QCoroSignal>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 
 namespace orvel {
 
-// Every request, whatever its path or method, goes to the redirect server's handler.
-class CallbackListener : public QAbstractHttpServer {
-public:
-    explicit CallbackListener(OAuth2RedirectServer* owner) : owner_(owner) {}
-    static QHttpServerResponder responderFor(const QHttpServerRequest& request, QTcpSocket* socket) {
-        return makeResponder(request, socket);
-    }
+namespace {
+// Answers and lets the connection close. The answered connection outlives the listener, which may be
+// closed right after this answer, so that the browser still gets the whole page.
+void answer(QTcpSocket* socket, int status, const QByteArray& body,
+            const std::optional<QByteArray>& contentType) {
+    socket->write(httpResponse(status, body, contentType));
+    socket->setParent(nullptr);
+    socket->disconnectFromHost();
+}
+} // namespace
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        // A closed listener lingers until its deferred deletion; it serves nothing more.
-        if (owner_ && owner_->server_.get() == this) {
-            owner_->handleRequest(request, socket);
-        } else {
-            socket->abort();
-        }
-        return true;
+// Reads one request per connection and hands it, whatever its path or method, to the redirect server.
+// A plain TCP listener: the one callback needs no HTTP server library loaded at start-up.
+class CallbackListener : public QTcpServer {
+public:
+    static constexpr int requestTimeoutMs = 10000;
+
+    explicit CallbackListener(OAuth2RedirectServer* owner) : owner_(owner) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                serve(socket);
+            }
+        });
     }
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override { handleRequest(request, socket); }
 
 private:
+    void serve(QTcpSocket* socket) {
+        auto received = std::make_shared<QByteArray>();
+        // A connection that never sends a whole request does not stay open.
+        auto timeout = new QTimer(socket);
+        timeout->setSingleShot(true);
+        connect(timeout, &QTimer::timeout, socket,
+                [socket] { answer(socket, 408, "Request Timeout", std::nullopt); });
+        timeout->start(requestTimeoutMs);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, timeout] {
+            if (!timeout->isActive()) {
+                // Answered already; what else arrives is read and dropped, so closing does not reset the
+                // connection before the browser has the answer.
+                socket->readAll();
+                return;
+            }
+            *received += socket->readAll();
+            const HttpRequestHead head = HttpRequestHead::read(*received);
+            switch (head.state) {
+            case HttpRequestHead::State::incomplete:
+                return;
+            case HttpRequestHead::State::tooLarge:
+                timeout->stop();
+                answer(socket, 431, "Request Header Fields Too Large", std::nullopt);
+                return;
+            case HttpRequestHead::State::malformed:
+                timeout->stop();
+                answer(socket, 400, "Bad Request", std::nullopt);
+                return;
+            case HttpRequestHead::State::complete:
+                timeout->stop();
+                break;
+            }
+            // A closed listener lingers until its deferred deletion; it serves nothing more.
+            if (owner_ && owner_->server_.get() == this) {
+                owner_->handleRequest(head.url(serverPort()), socket);
+            } else {
+                socket->abort();
+            }
+        });
+    }
+
     QPointer<OAuth2RedirectServer> owner_;
 };
 
@@ -48,23 +94,6 @@ QString randomState() {
     QByteArray bytes(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-void answer(const QHttpServerRequest& request, QTcpSocket* socket, QHttpServerResponder::StatusCode status,
-            const QByteArray& body, std::optional<QByteArray> contentType) {
-    auto responder = CallbackListener::responderFor(request, socket);
-    responder.writeStatusLine(status);
-    if (contentType) {
-        responder.writeHeader("Content-Type", *contentType);
-    }
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    responder.writeHeader("Connection", "close");
-    responder.writeBody(body);
-    // The answered connection outlives the listener, which may be closed right after this answer, so
-    // that the browser still gets the whole page.
-    socket->setParent(nullptr);
-    QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    socket->disconnectFromHost();
 }
 
 const QByteArray successPage =
@@ -86,13 +115,12 @@ QCoro::Task<QUrl> OAuth2RedirectServer::start() {
         throw Exception(QStringLiteral("Server already running"));
     }
     auto listener = std::make_unique<CallbackListener>(this);
-    auto* tcp = new QTcpServer(listener.get());
-    if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
-        throw Exception(QStringLiteral("Could not listen on the loopback interface: ") + tcp->errorString());
+    if (!listener->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+        throw Exception(QStringLiteral("Could not listen on the loopback interface: ") +
+                        listener->errorString());
     }
-    listener->bind(tcp);
     state_ = randomState();
-    const quint16 port = tcp->serverPort();
+    const quint16 port = listener->serverPort();
     server_ = std::move(listener);
     // The state goes in the path as well as the query: a server that replaces the callback's query with
     // its own still brings it back.
@@ -112,9 +140,7 @@ QCoro::Task<> OAuth2RedirectServer::stop() {
 void OAuth2RedirectServer::close() {
     // Dropped later: this may run inside one of the listener's own request handlers.
     if (auto* listener = server_.release()) {
-        for (auto* tcp : listener->findChildren<QTcpServer*>()) {
-            tcp->close();
-        }
+        listener->close();
         listener->deleteLater();
     }
 }
@@ -130,28 +156,27 @@ QCoro::Task<AuthSession> OAuth2RedirectServer::session() {
     co_return *session_;
 }
 
-void OAuth2RedirectServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    using Status = QHttpServerResponder::StatusCode;
-    const CallbackRequest callback = CallbackRequest::read(request.url(), state_);
+void OAuth2RedirectServer::handleRequest(const QUrl& url, QTcpSocket* socket) {
+    const CallbackRequest callback = CallbackRequest::read(url, state_);
     switch (callback.kind) {
     case CallbackRequest::Kind::notFound:
-        answer(request, socket, Status::NotFound, "Not Found", std::nullopt);
+        answer(socket, 404, "Not Found", std::nullopt);
         return;
     case CallbackRequest::Kind::wrongState:
         logLine(QStringLiteral("Refused a sign-on callback without the expected state"));
-        answer(request, socket, Status::BadRequest, "Invalid state", std::nullopt);
+        answer(socket, 400, "Invalid state", std::nullopt);
         return;
     case CallbackRequest::Kind::failure:
-        answer(request, socket, Status::Ok, callbackFailurePage(callback.error), htmlType);
+        answer(socket, 200, callbackFailurePage(callback.error), htmlType);
         completeWithError(std::make_exception_ptr(Exception(QStringLiteral("OAuth2 error: ") + callback.error)));
         return;
     case CallbackRequest::Kind::incomplete:
-        answer(request, socket, Status::BadRequest, "Missing code or state", std::nullopt);
+        answer(socket, 400, "Missing code or state", std::nullopt);
         return;
     case CallbackRequest::Kind::session:
         break;
     }
-    answer(request, socket, Status::Ok, successPage, htmlType);
+    answer(socket, 200, successPage, htmlType);
     // The pause lets the browser receive the page before the listener goes away.
     std::weak_ptr<OAuth2RedirectServer> weak = weak_from_this();
     QTimer::singleShot(500, this, [weak, id = callback.sessionId, secret = callback.token, expiry = callback.expiresAt] {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QHttpServerRequest;
 class QTcpSocket;
 
 namespace orvel {
@@ -40,7 +39,7 @@ signals:
 private:
     OAuth2RedirectServer();
     friend class CallbackListener;
-    void handleRequest(const QHttpServerRequest& request, QTcpSocket* socket);
+    void handleRequest(const QUrl& url, QTcpSocket* socket);
     void finishSignIn(QString sessionId, QString token, QString expiresAt);
     void completeWithSession(AuthSession session);
     void completeWithError(std::exception_ptr error);

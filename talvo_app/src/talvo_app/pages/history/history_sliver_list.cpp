@@ -186,16 +186,16 @@ HistorySliverList::HistorySliverList(std::optional<AppSessionId> sessionId, std:
     view_ = new HistoryListView(model_);
     stack_->addWidget(view_);
     stack_->setCurrentWidget(empty_);
-    subscription_ = database->recordingsDao()->streamRecordings(sessionId).listen(
-        [this](const QList<Recording>& recordings) { showRecordings(recordings); });
+    subscription_ = database->recordingsDao()->streamRecordingChanges(sessionId).listen(
+        [this](const RecordingListChange& change) { showRecordings(change); });
 }
 
 bool HistorySliverList::showsEmptyText() const { return stack_->currentWidget() == empty_; }
 
-void HistorySliverList::showRecordings(const QList<Recording>& recordings) {
+void HistorySliverList::showRecordings(const RecordingListChange& change) {
     const bool first = !model_->isLoaded();
-    model_->setRecordings(recordings);
-    stack_->setCurrentWidget(recordings.isEmpty() ? static_cast<QWidget*>(empty_) : view_);
+    model_->applyChange(change);
+    stack_->setCurrentWidget(change.recordings.isEmpty() ? static_cast<QWidget*>(empty_) : view_);
     if (first) {
         view_->scrollToBottom();
     }

@@ -77,7 +77,7 @@ public:
     bool showsEmptyText() const;
 
 private:
-    void showRecordings(const QList<Recording>& recordings);
+    void showRecordings(const RecordingListChange& change);
 
     RecordingListModel* model_;
     HistoryListView* view_;

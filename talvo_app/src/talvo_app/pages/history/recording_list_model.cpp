@@ -5,37 +5,37 @@
 namespace talvo {
 
 void RecordingListModel::setRecordings(const QList<Recording>& next) {
+    applyChange(diffRecordings(recordings_, next));
+}
+
+void RecordingListModel::applyChange(const RecordingListChange& change) {
     loaded_ = true;
-    // Same ids at the front and at the back stay rows; what lies between is replaced.
-    qsizetype front = 0;
-    while (front < recordings_.size() && front < next.size() && recordings_[front].id == next[front].id) {
-        ++front;
+    const qsizetype first = change.first;
+    if (first + change.removed > recordings_.size() ||
+        recordings_.size() - change.removed + change.added != change.recordings.size()) {
+        // Worked out against other rows than these: start over rather than show wrong rows.
+        beginResetModel();
+        recordings_ = change.recordings;
+        endResetModel();
+        return;
     }
-    qsizetype back = 0;
-    while (back < recordings_.size() - front && back < next.size() - front &&
-           recordings_[recordings_.size() - 1 - back].id == next[next.size() - 1 - back].id) {
-        ++back;
-    }
-    const qsizetype removed = recordings_.size() - front - back;
-    const qsizetype added = next.size() - front - back;
-    if (removed > 0) {
-        beginRemoveRows({}, static_cast<int>(front), static_cast<int>(front + removed - 1));
-        recordings_.remove(front, removed);
+    if (change.removed > 0) {
+        beginRemoveRows({}, static_cast<int>(first), static_cast<int>(first + change.removed - 1));
+        recordings_.remove(first, change.removed);
         endRemoveRows();
     }
-    if (added > 0) {
-        beginInsertRows({}, static_cast<int>(front), static_cast<int>(front + added - 1));
-        for (qsizetype i = 0; i < added; ++i) {
-            recordings_.insert(front + i, next[front + i]);
+    if (change.added > 0) {
+        beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + change.added - 1));
+        for (qsizetype i = first; i < first + change.added; ++i) {
+            recordings_.insert(i, change.recordings[i]);
         }
         endInsertRows();
     }
-    for (qsizetype row = 0; row < recordings_.size(); ++row) {
-        if (!(recordings_[row] == next[row])) {
-            recordings_[row] = next[row];
-            const QModelIndex changed = index(static_cast<int>(row));
-            emit dataChanged(changed, changed);
-        }
+    // Same ids row for row now; sharing the new list also takes over the changed values.
+    recordings_ = change.recordings;
+    for (const qsizetype row : change.changed) {
+        const QModelIndex changed = index(static_cast<int>(row));
+        emit dataChanged(changed, changed);
     }
 }
 

@@ -83,6 +83,19 @@ QueryStream<QList<Recording>> RecordingsDao::streamRecordings(std::optional<AppS
                                          [sessionId](SqliteConnection& c) { return selectRecordings(c, sessionId); });
 }
 
+QueryStream<RecordingListChange>
+RecordingsDao::streamRecordingChanges(std::optional<AppSessionId> sessionId) {
+    auto db = database();
+    // Only the database thread touches it, one query after another.
+    auto before = std::make_shared<QList<Recording>>();
+    return QueryStream<RecordingListChange>(
+        db->connection(), db->watchers(), table(), [sessionId, before](SqliteConnection& c) {
+            RecordingListChange change = diffRecordings(*before, selectRecordings(c, sessionId));
+            *before = change.recordings;
+            return change;
+        });
+}
+
 QueryStream<std::optional<Recording>> RecordingsDao::streamRecording(RecordingId id) {
     auto db = database();
     return QueryStream<std::optional<Recording>>(db->connection(), db->watchers(), table(),

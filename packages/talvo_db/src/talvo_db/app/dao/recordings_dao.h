@@ -2,6 +2,7 @@
 
 #include "talvo_db/app/query_stream.h"
 #include "talvo_db/app/tables/companions.h"
+#include "talvo_db/models/data/recording_list_change.h"
 
 #include <QList>
 
@@ -22,6 +23,11 @@ public:
     QCoro::Task<Recording> insertRecording(RecordingsTableCompanion companion);
     // Rows of that session (all rows without one), ordered by created_at ascending.
     QueryStream<QList<Recording>> streamRecordings(std::optional<AppSessionId> sessionId = std::nullopt);
+    // The same rows, each new list with its change from the one before (the first from an empty list).
+    // The change is worked out on the database thread, so a listener applies it without comparing rows.
+    // Listen once per call: the list before is kept for the one listener.
+    QueryStream<RecordingListChange>
+    streamRecordingChanges(std::optional<AppSessionId> sessionId = std::nullopt);
     QueryStream<std::optional<Recording>> streamRecording(RecordingId id);
     QCoro::Task<std::optional<Recording>> getRecording(RecordingId id);
     // Writes every present column plus updated_at = now; never created_at.

@@ -1,0 +1,222 @@
+// The history list shown in a window over a database of 10,000 and 100,000 takes. Each write case times
+// the UI thread's CPU (not the wall clock, so the database thread's query does not count) from the
+// write's request to the repainted list; "open" times the wall clock from building the list to the first
+// paint of its rows, and the UI thread's CPU in that span. The reference is the same query stepped
+// through the SQLite C API in the same run.
+#include "history_fixture.h"
+
+#include "talvo_app/pages/history/history_sliver_list.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <map>
+#include <memory>
+
+using namespace talvo;
+using namespace talvo::bench;
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Runs what is due now (the list's posted layout, timers of 0 ms, the repaint), without waiting for more.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Counts the paints of the list's rows.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// One database file per size for the whole run: filling 100,000 rows takes longer than the cases.
+History& historyOf(int takes) {
+    static std::map<int, std::unique_ptr<History>> histories;
+    auto& history = histories[takes];
+    if (!history) {
+        history = std::make_unique<History>(takes);
+    }
+    return *history;
+}
+
+// A history of about `takes` rows (the write cases add and remove a few) shown in a window of a usual size.
+struct ShownHistory {
+    explicit ShownHistory(int takes) : history(historyOf(takes)) {
+        database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(history.path));
+        window = std::make_unique<QWidget>();
+        window->resize(450, 700);
+        auto layout = new QVBoxLayout(window.get());
+        list = new HistorySliverList(std::nullopt, database, window.get());
+        layout->addWidget(list);
+        list->view()->viewport()->installEventFilter(&painted);
+        window->show();
+        waitUntil([&] { return list->model()->isLoaded(); });
+        settle();
+    }
+    RecordingListModel* model() const { return list->model(); }
+
+    History& history;
+    std::shared_ptr<AppDatabase> database;
+    std::unique_ptr<QWidget> window;
+    HistorySliverList* list = nullptr;
+    PaintCounter painted;
+};
+
+enum class Write { insert, update, remove };
+
+// One write per iteration; the iteration's time is the UI thread's CPU until the list shows it.
+void writeIntoShownHistory(benchmark::State& state, Write write) {
+    ShownHistory shown(static_cast<int>(state.range(0)));
+    auto dao = shown.database->recordingsDao();
+    int next = static_cast<int>(state.range(0));
+    double wall = 0;
+    for (auto _ : state) {
+        const Recording newest = shown.model()->recordingAt(shown.model()->rowCount() - 1);
+        const int paintsBefore = shown.painted.paints;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = threadCpuSeconds();
+        switch (write) {
+        case Write::insert: {
+            const int rows = shown.model()->rowCount();
+            wait(dao->insertRecording(benchRow(shown.history.session, next++)));
+            waitUntil([&] { return shown.model()->rowCount() == rows + 1; });
+            break;
+        }
+        case Write::update: {
+            RecordingsTableCompanion edit;
+            edit.id = newest.id;
+            edit.editedText = std::optional<QString>(
+                QStringLiteral("Corrected sentence %1, a little longer than before.").arg(next++));
+            wait(dao->updateRecording(edit));
+            waitUntil([&] {
+                return shown.model()->recordingAt(shown.model()->rowCount() - 1).editedText ==
+                       edit.editedText.value();
+            });
+            break;
+        }
+        case Write::remove: {
+            const int rows = shown.model()->rowCount();
+            RecordingsTableCompanion gone;
+            gone.id = newest.id;
+            wait(dao->deleteRecording(gone));
+            waitUntil([&] { return shown.model()->rowCount() == rows - 1; });
+            break;
+        }
+        }
+        settle();
+        waitUntil([&] { return shown.painted.paints > paintsBefore; });
+        state.SetIterationTime(threadCpuSeconds() - cpu);
+        wall += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    state.counters["wall_ms_incl_db_thread"] =
+        benchmark::Counter(wall / static_cast<double>(state.iterations()));
+}
+
+void BM_UiThreadPerInsert(benchmark::State& state) {
+    writeIntoShownHistory(state, Write::insert);
+}
+void BM_UiThreadPerUpdate(benchmark::State& state) {
+    writeIntoShownHistory(state, Write::update);
+}
+void BM_UiThreadPerDelete(benchmark::State& state) {
+    writeIntoShownHistory(state, Write::remove);
+}
+
+// Building the list over an existing history until its rows are painted: the wall time (includes the
+// database thread's query) as the benchmark's time, the UI thread's CPU as a counter.
+void BM_OpenUntilRowsPainted(benchmark::State& state) {
+    History& history = historyOf(static_cast<int>(state.range(0)));
+    auto database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(history.path));
+    double uiCpu = 0;
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(450, 700);
+        auto layout = new QVBoxLayout(&window);
+        window.show();
+        settle();
+        PaintCounter painted;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = threadCpuSeconds();
+        auto list = new HistorySliverList(std::nullopt, database, &window);
+        layout->addWidget(list);
+        list->view()->viewport()->installEventFilter(&painted);
+        waitUntil([&] { return list->model()->isLoaded(); });
+        settle();
+        waitUntil([&] { return painted.paints > 0; });
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        uiCpu += threadCpuSeconds() - cpu;
+        if (!list->view()->isAtBottom()) {
+            state.SkipWithError("the newest rows are not in view");
+        }
+    }
+    state.counters["ui_thread_cpu_ms"] =
+        benchmark::Counter(uiCpu * 1e3 / static_cast<double>(state.iterations()));
+}
+
+// Reference: the list's query stepped through the SQLite C API, every column read as stored.
+void BM_RawSqliteStepReference(benchmark::State& state) {
+    RawHistoryQuery query(historyOf(static_cast<int>(state.range(0))).path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(query.run());
+    }
+}
+
+} // namespace
+
+#define TALVO_HISTORY_CASE(name)                                                                             \
+    BENCHMARK(name)                                                                                          \
+        ->Arg(10000)                                                                                         \
+        ->Arg(100000)                                                                                        \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(20)                                                                                     \
+        ->Repetitions(3)                                                                                     \
+        ->ReportAggregatesOnly(true)
+TALVO_HISTORY_CASE(BM_UiThreadPerInsert);
+TALVO_HISTORY_CASE(BM_UiThreadPerUpdate);
+TALVO_HISTORY_CASE(BM_UiThreadPerDelete);
+BENCHMARK(BM_OpenUntilRowsPainted)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSqliteStepReference)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
