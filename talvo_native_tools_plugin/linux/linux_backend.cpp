@@ -1,5 +1,7 @@
 #include "linux_backend.h"
 
+#include "x11/x_active_window.h"
+
 #include "evdev/evdev_element_reader.h"
 #include "hidraw/hidraw_devices.h"
 #include "hidraw/hidraw_report_reader.h"
@@ -199,6 +201,7 @@ public:
     }
     HidAccess& hid() override { return *this; }
     AutoPaste& autoPaste() override { return *this; }
+    std::int64_t activeWindow() override { return focusedWindow.query(); }
 
     std::vector<DeviceId> listDevices() override {
         std::vector<DeviceId> list;
@@ -238,6 +241,7 @@ private:
     linux_hid::HidrawDevices devices;
     linux_x11::XAutoPaste paste;
     std::shared_ptr<InjectionWindow> injection;
+    linux_x11::XActiveWindow focusedWindow{roots.displayName};
 };
 
 } // namespace
