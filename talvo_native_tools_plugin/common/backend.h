@@ -126,6 +126,8 @@ public:
     virtual std::unique_ptr<KeyboardHook> createKeyboardHook() = 0;
     virtual HidAccess& hid() = 0;
     virtual AutoPaste& autoPaste() = 0;
+    // The focused top-level window as a number that tells windows apart; 0 when it cannot be told.
+    virtual std::int64_t activeWindow() { return 0; }
 };
 
 // Runs a task on the platform thread later; callable from any thread.

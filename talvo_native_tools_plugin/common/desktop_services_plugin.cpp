@@ -59,6 +59,8 @@ DesktopServicesPlugin::~DesktopServicesPlugin() {
 }
 
 void DesktopServicesPlugin::handleAutopasteCall(const MethodCall& call, MethodResult result) {
+    if (call.method == "activeWindow")
+        return result.success(EncodableValue(backend->activeWindow()));
     const bool typing = call.method == "pasteIntoCursor";
     if (!typing && call.method != "pasteIntoCursorViaClipboard") {
         result.notImplemented();

@@ -21,6 +21,7 @@ void talvo_fake_native_reset(void) {
     backend().log.clear();
     backend().changeDevices({});
     backend().operationsSucceed = true;
+    backend().focusedWindow = 0;
 }
 
 void talvo_fake_native_key(int32_t virtual_key, int down) { backend().pressKey(virtual_key, down != 0); }
@@ -42,6 +43,10 @@ void talvo_fake_native_remove_device(uint16_t vendor_id, uint16_t product_id) {
 
 void talvo_fake_native_send_report(uint16_t vendor_id, uint16_t product_id, const uint8_t* bytes, size_t size) {
     backend().emitReport({vendor_id, product_id}, std::vector<std::uint8_t>(bytes, bytes + size));
+}
+
+void talvo_fake_native_set_active_window(int64_t window) {
+    backend().focusedWindow = window;
 }
 
 void talvo_fake_native_set_operations_succeed(int succeed) { backend().operationsSucceed = succeed != 0; }

@@ -27,6 +27,8 @@ TALVO_FAKE_EXPORT void talvo_fake_native_remove_device(uint16_t vendor_id, uint1
 /* An input report (report ID first) from the device, to every report listener of it. */
 TALVO_FAKE_EXPORT void talvo_fake_native_send_report(uint16_t vendor_id, uint16_t product_id, const uint8_t* bytes,
                                                      size_t size);
+/* The window reported as focused (0: cannot be told). */
+TALVO_FAKE_EXPORT void talvo_fake_native_set_active_window(int64_t window);
 /* Whether typing, pasting and writing reports succeed. */
 TALVO_FAKE_EXPORT void talvo_fake_native_set_operations_succeed(int succeed);
 /* What the plugin did, in order: "type <text>", "paste <text>", "send <vendor>:<product> <bytes...>", ... */

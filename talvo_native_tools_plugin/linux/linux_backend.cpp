@@ -6,6 +6,7 @@
 #include "hidraw/hidraw_report_reader.h"
 #include "hidraw/hidraw_watcher.h"
 #include "platform_version.h"
+#include "x11/x_active_window.h"
 #include "x11/x_auto_paste.h"
 #include "x11/x_raw_key_listener.h"
 
@@ -200,6 +201,7 @@ public:
     }
     HidAccess& hid() override { return *this; }
     AutoPaste& autoPaste() override { return *this; }
+    std::int64_t activeWindow() override { return focusedWindow.query(); }
 
     std::vector<DeviceId> listDevices() override {
         std::vector<DeviceId> list;
@@ -233,6 +235,7 @@ private:
     linux_hid::HidrawDevices devices;
     linux_x11::XAutoPaste paste;
     std::shared_ptr<InjectionWindow> injection;
+    linux_x11::XActiveWindow focusedWindow{roots.displayName};
     // Last, so that it stops before what its jobs use goes away.
     JobThread pasteThread;
 

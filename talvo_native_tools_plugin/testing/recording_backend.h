@@ -16,6 +16,8 @@ public:
     std::vector<std::string> log;
     std::vector<DeviceId> devices;
     bool operationsSucceed = true;
+    // The window the fake desktop reports as focused (0: cannot be told).
+    std::int64_t focusedWindow = 0;
     // When set, a component that stops sends one last event {"stopped": <what>} through its sink, so a test
     // can see that the sink was still alive at that moment.
     bool announceStops = false;
@@ -31,6 +33,7 @@ public:
     std::unique_ptr<KeyboardHook> createKeyboardHook() override;
     HidAccess& hid() override { return *this; }
     AutoPaste& autoPaste() override { return *this; }
+    std::int64_t activeWindow() override { return focusedWindow; }
 
     std::vector<DeviceId> listDevices() override;
     bool isDeviceConnected(DeviceId device) override;

@@ -28,6 +28,10 @@ public:
     std::unique_ptr<KeyboardHook> createKeyboardHook() override { return std::make_unique<WinKeyboardHook>(); }
     HidAccess& hid() override { return hidAccess; }
     AutoPaste& autoPaste() override { return paste; }
+    // The window that gets keyboard input; a handle value identifies it while it exists.
+    std::int64_t activeWindow() override {
+        return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(GetForegroundWindow()));
+    }
 
 private:
     WinHidAccess hidAccess;

@@ -1,4 +1,5 @@
 #include "db_test_support.h"
+#include "talvo_db/app/pending/pending_takes_dao.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,21 +43,27 @@ TEST_F(DatabaseTest, NewFileGetsBothTablesBothIndexesAndVersionOne) {
     auto db = open();
     newSession(db);
     const QString now = QStringLiteral("DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))");
-    EXPECT_EQ(schemaEntries(path()),
-              (QStringList{
-                  QStringLiteral("table app_sessions: CREATE TABLE \"app_sessions\" (\"id\" INTEGER NOT NULL PRIMARY "
-                                 "KEY AUTOINCREMENT, \"created_at\" INTEGER NOT NULL ") +
-                      now + QStringLiteral(", \"updated_at\" INTEGER NOT NULL ") + now + QStringLiteral(")"),
-                  QStringLiteral("table recordings: CREATE TABLE \"recordings\" (\"id\" TEXT NOT NULL, "
-                                 "\"cloud_recording_id\" TEXT NOT NULL, \"session_id\" INTEGER NOT NULL REFERENCES "
-                                 "app_sessions (id), \"model\" TEXT NOT NULL, \"generated_text\" TEXT NOT NULL, "
-                                 "\"edited_text\" TEXT NULL, \"status\" TEXT NOT NULL, \"file_type\" TEXT NOT NULL, "
-                                 "\"duration\" INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL ") +
-                      now + QStringLiteral(", \"updated_at\" INTEGER NOT NULL ") + now +
-                      QStringLiteral(", PRIMARY KEY (\"id\"))"),
-                  QStringLiteral("index recordings_idx: CREATE INDEX recordings_idx ON recordings (id)"),
-                  QStringLiteral("index app_sessions_idx: CREATE INDEX app_sessions_idx ON app_sessions (id)"),
-              }));
+    EXPECT_EQ(
+        schemaEntries(path()),
+        (QStringList{
+            QStringLiteral(
+                "table app_sessions: CREATE TABLE \"app_sessions\" (\"id\" INTEGER NOT NULL PRIMARY "
+                "KEY AUTOINCREMENT, \"created_at\" INTEGER NOT NULL ") +
+                now + QStringLiteral(", \"updated_at\" INTEGER NOT NULL ") + now + QStringLiteral(")"),
+            QStringLiteral(
+                "table recordings: CREATE TABLE \"recordings\" (\"id\" TEXT NOT NULL, "
+                "\"cloud_recording_id\" TEXT NOT NULL, \"session_id\" INTEGER NOT NULL REFERENCES "
+                "app_sessions (id), \"model\" TEXT NOT NULL, \"generated_text\" TEXT NOT NULL, "
+                "\"edited_text\" TEXT NULL, \"status\" TEXT NOT NULL, \"file_type\" TEXT NOT NULL, "
+                "\"duration\" INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL ") +
+                now + QStringLiteral(", \"updated_at\" INTEGER NOT NULL ") + now +
+                QStringLiteral(", PRIMARY KEY (\"id\"))"),
+            QStringLiteral("index recordings_idx: CREATE INDEX recordings_idx ON recordings (id)"),
+            QStringLiteral("index app_sessions_idx: CREATE INDEX app_sessions_idx ON app_sessions (id)"),
+            QStringLiteral("table pending_takes: ") +
+                PendingTakesDao::createStatement().replace(QStringLiteral("CREATE TABLE IF NOT EXISTS"),
+                                                           QStringLiteral("CREATE TABLE")),
+        }));
     EXPECT_EQ(pragma(path(), "user_version"), 1);
     EXPECT_EQ(*sqlText(rawSelect(path(), QStringLiteral("PRAGMA journal_mode")).at(0).at(0)), QStringLiteral("wal"));
 }

@@ -149,7 +149,10 @@ TEST(ManualGateway, BadMediaTypeAndTimeoutAndNonAsciiReason) {
         a.neverAnswer = silent;
         return a;
     });
-    auto backend = backendFor(peer.url().toString(), validSession(), {std::chrono::milliseconds(200), std::chrono::milliseconds(400)});
+    auto backend = backendFor(peer.url().toString(), validSession(),
+                              {std::chrono::milliseconds(200), std::chrono::milliseconds(400),
+                               std::chrono::milliseconds(400), std::chrono::milliseconds(400),
+                               std::chrono::milliseconds(400)});
     MainCreateTranscriptBody bad = flacTake(std::nullopt);
     bad.mediaType = QStringLiteral("not a type");
     EXPECT_THROW(await(backend->manualGateway().createTranscript(bad)), orvel::Exception);

@@ -1,6 +1,8 @@
 #include "scripted_peer.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace orvel::testing {
 
@@ -64,8 +66,13 @@ void ScriptedPeer::onConnection() {
                 out += "Content-Type: " + answer.contentType + "\r\n";
             }
             out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
-            socket->write(out);
-            socket->disconnectFromHost();
+            const QPointer<QTcpSocket> target(socket);
+            QTimer::singleShot(answer.answerAfterMs, this, [target, out] {
+                if (target) {
+                    target->write(out);
+                    target->disconnectFromHost();
+                }
+            });
         });
     }
 }

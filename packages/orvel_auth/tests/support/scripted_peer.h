@@ -28,6 +28,7 @@ struct ScriptedAnswer {
     QByteArray contentType = "application/json";
     QByteArray body;
     bool neverAnswer = false;
+    int answerAfterMs = 0; // a slow server: the answer leaves this long after the request arrived
 
     static ScriptedAnswer json(int status, QByteArray reason, QByteArray body) {
         return {status, std::move(reason), "application/json", std::move(body)};

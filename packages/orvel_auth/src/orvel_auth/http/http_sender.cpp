@@ -1,6 +1,7 @@
 #include "orvel_auth/http/http_sender.h"
 
 #include "orvel_auth/http/status_phrase.h"
+#include "orvel_auth/http/upload_phase_watch.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -54,14 +55,6 @@ QString reasonPhrase(const QString& latin1, int statusCode) {
     const QString decoded = utf8(raw);
     return utf8.hasError() ? latin1 : decoded;
 }
-
-QString timeoutText(std::chrono::milliseconds timeout) {
-    const auto ms = timeout.count();
-    if (ms % 1000 == 0) {
-        return QStringLiteral("%1 s").arg(ms / 1000);
-    }
-    return QStringLiteral("%1 ms").arg(ms);
-}
 } // namespace
 
 HttpSender::HttpSender(HttpTimeouts timeouts)
@@ -83,6 +76,23 @@ QCoro::Task<HttpResponse> HttpSender::sendMultipart(QUrl url, QList<QPair<QByteA
     co_return co_await finish(reply, timeouts_.upload);
 }
 
+QCoro::Task<HttpResponse> HttpSender::sendPhasedUpload(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
+                                                       QHttpMultiPart* multipart,
+                                                       std::chrono::milliseconds answerWait) {
+    QNetworkReply* reply =
+        manager_->post(networkRequest(url, headers, std::chrono::milliseconds(0)), multipart);
+    multipart->setParent(reply);
+    const UploadPhaseWatch watch(reply, timeouts_, answerWait);
+    if (!reply->isFinished()) {
+        co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    }
+    if (watch.expired()) {
+        reply->deleteLater();
+        throw HttpTimeoutError(*watch.expired());
+    }
+    co_return co_await finish(reply, timeouts_.upload);
+}
+
 QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chrono::milliseconds timeout) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rawReply, [](QNetworkReply* r) { r->deleteLater(); });
     if (!reply->isFinished()) {
@@ -90,7 +100,8 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     }
     // Nothing here aborts a reply, so a cancellation is the transfer timeout firing.
     if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
-        throw HttpTransportError(QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)));
+        throw HttpTimeoutError(
+            QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

@@ -26,6 +26,12 @@ public:
     // Takes ownership of the multipart body.
     QCoro::Task<HttpResponse> sendMultipart(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
                                             QHttpMultiPart* multipart);
+    // Takes ownership of the multipart body. Watched in phases instead of one transfer timeout:
+    // see HttpTimeouts; the answer may take `answerWait` (at least `answerAtLeast`) once the body is out.
+    QCoro::Task<HttpResponse> sendPhasedUpload(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
+                                               QHttpMultiPart* multipart,
+                                               std::chrono::milliseconds answerWait);
+    const HttpTimeouts& timeouts() const { return timeouts_; }
 
 private:
     static QCoro::Task<HttpResponse> finish(QNetworkReply* reply, std::chrono::milliseconds timeout);

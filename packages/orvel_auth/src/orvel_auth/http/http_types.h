@@ -58,9 +58,21 @@ public:
     using Exception::Exception;
 };
 
+// A phase of an upload that ran out of time (connecting, sending, waiting for the answer).
+class HttpTimeoutError : public HttpTransportError {
+public:
+    using HttpTransportError::HttpTransportError;
+};
+
 struct HttpTimeouts {
     std::chrono::milliseconds request{std::chrono::seconds(30)};
     std::chrono::milliseconds upload{std::chrono::seconds(60)};
+    // Phased limits of a large upload whose answer may take long (a transcription): the connection must
+    // stand within `connect`, the body must keep moving (no `uploadStall` without a byte going out), and
+    // the answer gets the caller's wait, never less than `answerAtLeast`.
+    std::chrono::milliseconds connect{std::chrono::seconds(10)};
+    std::chrono::milliseconds uploadStall{std::chrono::seconds(30)};
+    std::chrono::milliseconds answerAtLeast{std::chrono::seconds(60)};
 };
 
 } // namespace orvel

@@ -2,6 +2,7 @@
 
 #include "talvo_db/app/dao/app_sessions_dao.h"
 #include "talvo_db/app/dao/recordings_dao.h"
+#include "talvo_db/app/pending/pending_takes_dao.h"
 #include "talvo_db/app/tables/schema.h"
 
 namespace talvo {
@@ -19,6 +20,13 @@ std::shared_ptr<RecordingsDao> AppDatabase::recordingsDao() {
         recordingsDao_ = RecordingsDao::create(weak_from_this());
     }
     return recordingsDao_;
+}
+
+std::shared_ptr<PendingTakesDao> AppDatabase::pendingTakesDao() {
+    if (!pendingTakesDao_) {
+        pendingTakesDao_ = PendingTakesDao::create(weak_from_this());
+    }
+    return pendingTakesDao_;
 }
 
 std::shared_ptr<AppSessionsDao> AppDatabase::appSessionsDao() {
@@ -44,6 +52,9 @@ void AppDatabase::migrate(SqliteConnection& db) {
                                     std::to_string(version) + ", this application knows version " +
                                     std::to_string(schemaVersion));
     }
+    // The pending takes sit in a table of their own that the version does not count: an older build
+    // checks only the version and never looks at it.
+    db.execute(PendingTakesDao::createStatement());
     db.execute(QStringLiteral("PRAGMA foreign_keys = ON;"));
 }
 

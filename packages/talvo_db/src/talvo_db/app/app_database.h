@@ -12,6 +12,7 @@ namespace talvo {
 
 class RecordingsDao;
 class AppSessionsDao;
+class PendingTakesDao;
 
 // The file holds a schema version this application has no upgrade steps for.
 class MissingMigrationError : public std::runtime_error {
@@ -34,6 +35,7 @@ public:
     // Created on first use, then reused.
     std::shared_ptr<RecordingsDao> recordingsDao();
     std::shared_ptr<AppSessionsDao> appSessionsDao();
+    std::shared_ptr<PendingTakesDao> pendingTakesDao();
 
     const std::shared_ptr<DatabaseConnection>& connection() const { return connection_; }
     const std::shared_ptr<TableWatchers>& watchers() const { return watchers_; }
@@ -53,6 +55,7 @@ private:
     std::shared_ptr<TableWatchers> watchers_ = std::make_shared<TableWatchers>();
     std::shared_ptr<RecordingsDao> recordingsDao_;
     std::shared_ptr<AppSessionsDao> appSessionsDao_;
+    std::shared_ptr<PendingTakesDao> pendingTakesDao_;
 };
 
 template <typename T>

@@ -30,7 +30,11 @@ QCoro::Task<> RecordingFileStore::deleteAllFiles() {
 }
 
 QCoro::Task<QString> RecordingFileStore::getRecordingPath(RecordingFileReference reference) {
-    co_return fileStore_->basePath() + QLatin1Char('/') + relativePath(reference);
+    co_return recordingPath(reference);
+}
+
+QString RecordingFileStore::recordingPath(const RecordingFileReference& reference) const {
+    return fileStore_->basePath() + QLatin1Char('/') + relativePath(reference);
 }
 
 QCoro::Task<> RecordingFileStore::deleteRecording(RecordingFileReference reference) {

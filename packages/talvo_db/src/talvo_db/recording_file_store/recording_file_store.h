@@ -33,6 +33,8 @@ public:
     QCoro::Task<> deleteAllFiles();
     // Where the file is or would be.
     QCoro::Task<QString> getRecordingPath(RecordingFileReference reference);
+    // The same without waiting.
+    QString recordingPath(const RecordingFileReference& reference) const;
     QCoro::Task<> deleteRecording(RecordingFileReference reference);
     QCoro::Task<QByteArray> readFileBinary(RecordingFileReference reference);
 

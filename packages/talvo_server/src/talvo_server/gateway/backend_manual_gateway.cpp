@@ -34,10 +34,12 @@ QHttpPart textPart(const QByteArray& name, const QString& value) {
     return part;
 }
 
-// Builds the request and sends it; the token is read once, by the caller, before this runs.
+// Builds the request and sends it; the token is read once, by the caller, before this runs. With an
+// answer wait the upload is watched in phases (see orvel::HttpTimeouts), else by one transfer timeout.
 QCoro::Task<orvel::HttpResponse> upload(std::shared_ptr<TalvoBackendApi> api, QString path,
                                         QList<QPair<QByteArray, QString>> fields, UploadFile file,
-                                        std::optional<QString> token) {
+                                        std::optional<QString> token,
+                                        std::optional<std::chrono::milliseconds> answerWait = std::nullopt) {
     const QByteArray contentType = checkedMediaType(file.mediaType);
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto& [name, value] : fields) {
@@ -56,6 +58,9 @@ QCoro::Task<orvel::HttpResponse> upload(std::shared_ptr<TalvoBackendApi> api, QS
     }
     // The text of the base URL with the path appended as it is: no slash handling here.
     const QUrl url(api->baseUrl().toString() + path);
+    if (answerWait) {
+        co_return co_await api->sender().sendPhasedUpload(url, headers, multipart, *answerWait);
+    }
     co_return co_await api->sender().sendMultipart(url, headers, multipart);
 }
 
@@ -78,9 +83,10 @@ QCoro::Task<MainCreateTranscriptResult> createTranscriptWith(std::shared_ptr<Tal
         fields.append({"language", *body.language});
     }
     UploadFile file{body.mediaType, body.fileExtension, body.bytes};
-    const auto response = co_await upload(api, QStringLiteral("/main/v1/transcribe"), fields, std::move(file), token);
+    const auto response = co_await upload(api, QStringLiteral("/main/v1/transcribe"), fields, std::move(file),
+                                          token, 2 * body.audioDuration);
     if (response.statusCode != 200) {
-        throw orvel::Exception(QStringLiteral("Failed to create transcript: ") + response.reasonPhrase);
+        throw TranscriptRefusedError(response.statusCode, response.reasonPhrase);
     }
     const orvel::JsonReader r(jsonObject(response.body, QStringLiteral("MainCreateTranscriptResult")),
                               QStringLiteral("MainCreateTranscriptResult"));

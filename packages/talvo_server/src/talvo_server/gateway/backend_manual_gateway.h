@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
+
 #include <memory>
 #include <optional>
 
@@ -18,6 +20,18 @@ struct MainCreateTranscriptBody {
     QByteArray bytes;
     bool enablePostProcessing = false;
     std::optional<QString> language;
+    // The take's length: the server may need up to twice as long to answer (never less than a minute).
+    std::chrono::milliseconds audioDuration{0};
+};
+
+// The server answered a transcription with a status other than 200.
+class TranscriptRefusedError : public orvel::Exception {
+public:
+    TranscriptRefusedError(int statusCode, QString reasonPhrase)
+        : orvel::Exception(QStringLiteral("Failed to create transcript: ") + reasonPhrase),
+          statusCode(statusCode), reasonPhrase(std::move(reasonPhrase)) {}
+    int statusCode;
+    QString reasonPhrase;
 };
 
 struct MainCreateTranscriptResult {

@@ -60,13 +60,17 @@ std::shared_ptr<RecordingsDao> RecordingsDao::create(std::weak_ptr<AppDatabase> 
 std::shared_ptr<AppDatabase> RecordingsDao::database() const { return lockDatabase(database_); }
 
 QCoro::Task<Recording> RecordingsDao::insertRecording(RecordingsTableCompanion companion) {
+    companion.createdAt.reset();
+    return insertRecordingCreatedAt(std::move(companion));
+}
+
+QCoro::Task<Recording> RecordingsDao::insertRecordingCreatedAt(RecordingsTableCompanion companion) {
     auto self = shared_from_this();
     auto db = database();
     validateRecordingInsert(companion);
     if (!companion.id) {
         companion.id = RecordingId::generate();
     }
-    companion.createdAt.reset();
     companion.updatedAt.reset();
     const ColumnValues columns = recordingColumnValues(companion);
     const QString sql = insertReturningSql(table(), columns.names, recordingColumns());

@@ -21,6 +21,9 @@ public:
     // Inserts one row and returns it as stored, with the column defaults filled in. An absent id is
     // filled in with a new version 4 UUID.
     QCoro::Task<Recording> insertRecording(RecordingsTableCompanion companion);
+    // The same, keeping the companion's created_at when present: a take transcribed later is listed at
+    // the time it was spoken.
+    QCoro::Task<Recording> insertRecordingCreatedAt(RecordingsTableCompanion companion);
     // Rows of that session (all rows without one), ordered by created_at ascending.
     QueryStream<QList<Recording>> streamRecordings(std::optional<AppSessionId> sessionId = std::nullopt);
     // The same rows, each new list with its change from the one before (the first from an empty list).
