@@ -48,6 +48,23 @@ QString reasonPhrase(const QString& latin1) {
     return utf8.hasError() ? latin1 : decoded;
 }
 
+TransportProblem transportProblem(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::UnknownNetworkError:
+        return TransportProblem::unreachable;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportProblem::tls;
+    default:
+        return TransportProblem::other;
+    }
+}
+
 QString timeoutText(std::chrono::milliseconds timeout) {
     const auto ms = timeout.count();
     if (ms % 1000 == 0) {
@@ -81,13 +98,15 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     if (!reply->isFinished()) {
         co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     }
+    const QUrl address = reply->url().adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
     // Nothing here aborts a reply, so a cancellation is the transfer timeout firing.
     if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
-        throw HttpTransportError(QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)));
+        throw HttpTransportError(QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)),
+                                 TransportProblem::timeout, address);
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        throw HttpTransportError(reply->errorString());
+        throw HttpTransportError(reply->errorString(), transportProblem(reply->error()), address);
     }
     HttpResponse response;
     response.statusCode = status.toInt();
