@@ -84,6 +84,39 @@ TEST(ToastHost, ToastsStackAtTheBottomRight) {
     EXPECT_EQ(first->geometry().right(), second->geometry().right());
 }
 
+// The record button at the bottom right stays uncovered; a window without room above it still shows the toast.
+TEST(ToastHost, ToastsLeaveKeptClearControlsUncovered) {
+    struct Case {
+        const char* name;
+        QSize window;
+        bool clear;
+    };
+    for (const Case& c : {Case{"room above the button", QSize(450, 600), true},
+                          Case{"compact window", QSize(320, 120), false}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = new QWidget;
+        auto button = new QWidget(screen);
+        auto host = new ToastHost(screen);
+        auto window = orvel::testing::makeWindow(host, c.window);
+        button->setGeometry(c.window.width() - 80, c.window.height() - 72, 64, 64);
+        keepClearOfToasts(button);
+        orvel::testing::drainEvents();
+        ToastBuilder::showAutoCloseToast(QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"));
+        ToastBuilder::showAutoCloseToast(QStringLiteral("Noch eine"));
+        orvel::testing::drainEvents();
+        ASSERT_EQ(host->toasts().size(), 2);
+        const QRect buttonArea(button->mapTo(host, QPoint(0, 0)), button->size());
+        if (c.clear) {
+            for (ToastWidget* toast : host->toasts()) {
+                EXPECT_TRUE(host->rect().contains(toast->geometry()));
+                EXPECT_FALSE(toast->geometry().intersects(buttonArea));
+            }
+        } else {
+            EXPECT_TRUE(host->rect().contains(host->toasts().last()->geometry())) << "the newest is shown whole";
+        }
+    }
+}
+
 TEST(ToastHost, AutoCloseToastClosesAfterThreeSecondsWithItsBar) {
     HostFixture f;
     ToastBuilder::showAutoCloseToast(QStringLiteral("Gespeichert"), {3000ms, std::nullopt, ToastType::success});

@@ -191,10 +191,40 @@ void ToastHost::remove(ToastWidget* toast) {
     layoutToasts();
 }
 
+namespace {
+const char* const keepClearProperty = "orvelKeepClearOfToasts";
+}
+
+void keepClearOfToasts(QWidget* widget) { widget->setProperty(keepClearProperty, true); }
+
+int ToastHost::toastsBottom(int left, int right, int stackHeight) const {
+    const int lowest = height() - kToastBottomMargin;
+    int bottom = lowest;
+    for (const QWidget* kept : findChildren<QWidget*>()) {
+        if (!kept->property(keepClearProperty).toBool() || !kept->isVisibleTo(this)) {
+            continue;
+        }
+        const QRect area(kept->mapTo(this, QPoint(0, 0)), kept->size());
+        if (area.right() >= left && area.left() < right && area.top() < bottom) {
+            bottom = area.top() - kToastSpacing;
+        }
+    }
+    // A window too small to show a toast above the control (the compact home) shows it where it fits.
+    return bottom - stackHeight >= 0 ? bottom : lowest;
+}
+
 void ToastHost::layoutToasts() {
     // Newest at the bottom; older ones move up.
-    int bottom = height() - kToastBottomMargin;
     const QList<ToastWidget*> alive = toasts();
+    const int columnWidth = qMin(kToastWidth, qMax(120, this->width() - 2 * kToastRightMargin));
+    int stackHeight = 0;
+    for (ToastWidget* toast : alive) {
+        stackHeight += (toast->heightForWidth(columnWidth) > 0 ? toast->heightForWidth(columnWidth)
+                                                               : toast->sizeHint().height()) +
+                       kToastSpacing;
+    }
+    int bottom =
+        toastsBottom(this->width() - kToastRightMargin - columnWidth, this->width() - kToastRightMargin, stackHeight);
     for (auto it = alive.crbegin(); it != alive.crend(); ++it) {
         ToastWidget* toast = *it;
         const int width = qMin(kToastWidth, qMax(120, this->width() - 2 * kToastRightMargin));

@@ -52,6 +52,10 @@ private:
     bool closed_ = false;
 };
 
+// Marks a control that toasts must leave uncovered (the record button): while it is shown below the
+// toast column, toasts stack above it, as long as the window leaves room for them there.
+void keepClearOfToasts(QWidget* widget);
+
 // Wraps the screens below it so that toasts shown from anywhere are drawn above all of them, stacked at
 // the bottom right. While it exists it is the presenter of ToastBuilder.
 class ToastHost : public QWidget, public ToastPresenter {
@@ -70,6 +74,9 @@ protected:
 private:
     void layoutToasts();
     void remove(ToastWidget* toast);
+    // The lowest bottom edge for a stack of toasts in the column [left, right) that covers no kept-clear
+    // control.
+    int toastsBottom(int left, int right, int stackHeight) const;
 
     QWidget* child_;
     QList<QPointer<ToastWidget>> toasts_;
