@@ -1,6 +1,7 @@
 #include "talvo_app/pages/home/recording_container.h"
 
 #include "orvel_components/base/tappable.h"
+#include "orvel_components/base/toasts/toast_host.h"
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 #include "orvel_utils/async/fire_and_forget.h"
@@ -88,6 +89,7 @@ void RecordingContainer::rebuild(bool recording) {
                                             }
                                         });
     button->setObjectName(QStringLiteral("recordButton"));
+    orvel::keepClearOfToasts(button);
     row->addWidget(button);
     layout()->addWidget(row_);
     row_->show();
