@@ -136,7 +136,8 @@ public:
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [socket] {
                     socket->readAll();
-                    socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->write(
+                        "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                     socket->disconnectFromHost();
                 });
             }
@@ -155,12 +156,14 @@ QString origin(const QUrl& url) {
 
 // A person reads what went wrong with the server and where; the technical detail stays in the log.
 TEST_F(LoginFormTest, ServerProblemsReadPlainly) {
-    const QString unreachable = QStringLiteral("Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.");
-    const QString timeout = QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
-    const QString tls = QStringLiteral(
-        "Keine sichere Verbindung zum Server möglich. Bitte die Adresse prüfen (https:// nur, wenn der Server es anbietet).");
-    const QString unexpected =
-        QStringLiteral("Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später erneut versuchen.");
+    const QString unreachable =
+        QStringLiteral("Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.");
+    const QString timeout =
+        QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
+    const QString tls = QStringLiteral("Keine sichere Verbindung zum Server möglich. Bitte die Adresse "
+                                       "prüfen (https:// nur, wenn der Server es anbietet).");
+    const QString unexpected = QStringLiteral(
+        "Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später erneut versuchen.");
     enum class Peer { refused, scripted, plainTextOnTls };
     struct Case {
         const char* name;
@@ -174,10 +177,17 @@ TEST_F(LoginFormTest, ServerProblemsReadPlainly) {
         {"connection refused", Peer::refused, {}, unreachable},
         {"no answer in time", Peer::scripted, silent, timeout},
         {"TLS handshake fails", Peer::plainTextOnTls, {}, tls},
-        {"500 with an HTML body", Peer::scripted, {500, "Internal Server Error", "text/html", "<h1>Oops</h1>"}, unexpected},
+        {"500 with an HTML body",
+         Peer::scripted,
+         {500, "Internal Server Error", "text/html", "<h1>Oops</h1>"},
+         unexpected},
         {"500 without a body", Peer::scripted, {500, "Internal Server Error", "text/plain", {}}, unexpected},
-        {"404 of another web server", Peer::scripted, {404, "Not Found", "text/html", "<p>nope</p>"}, unexpected},
-        {"success without the session", Peer::scripted, ScriptedAnswer::json(200, "OK", R"({"hello":1})"), unexpected},
+        {"404 of another web server",
+         Peer::scripted,
+         {404, "Not Found", "text/html", "<p>nope</p>"},
+         unexpected},
+        {"success without the session", Peer::scripted, ScriptedAnswer::json(200, "OK", R"({"hello":1})"),
+         unexpected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +210,10 @@ TEST_F(LoginFormTest, ServerProblemsReadPlainly) {
             break;
         }
         await(store->removeValue(AuthSessionStore::storageKey));
-        auto bloc = OrvelAuthBloc::create(base, store, HttpTimeouts{std::chrono::milliseconds(700), std::chrono::seconds(5)});
-        ASSERT_TRUE(orvel::testing::runUntil([&] { return bloc->apiController()->sessionSubject().value().has_value(); }));
+        auto bloc = OrvelAuthBloc::create(
+            base, store, HttpTimeouts{std::chrono::milliseconds(700), std::chrono::seconds(5)});
+        ASSERT_TRUE(orvel::testing::runUntil(
+            [&] { return bloc->apiController()->sessionSubject().value().has_value(); }));
         const QString expected = c.sentence + QStringLiteral("\nAdresse: ") + origin(base);
 
         auto signIn = SignInEmailBloc::create(bloc->loginController());
@@ -223,7 +235,8 @@ TEST_F(LoginFormTest, ServerProblemsReadPlainly) {
 // The server's own refusals keep their texts; an error body in the API's form is not "unexpected".
 TEST_F(LoginFormTest, ServerErrorCodeIn500KeepsItsText) {
     ScriptedPeer peer([](const auto&) {
-        return ScriptedAnswer::json(500, "Internal Server Error", R"({"error":{"code":"DB_DOWN","message":"database down"}})");
+        return ScriptedAnswer::json(500, "Internal Server Error",
+                                    R"({"error":{"code":"DB_DOWN","message":"database down"}})");
     });
     auto bloc = blocFor(peer.url(QStringLiteral("/auth")));
     auto form = SignInEmailBloc::create(bloc->loginController());
@@ -236,8 +249,10 @@ TEST_F(LoginFormTest, ServerErrorCodeIn500KeepsItsText) {
 // Typos are caught at the field before anything is sent.
 TEST_F(LoginFormTest, FieldChecksBeforeSending) {
     ScriptedPeer peer([](const auto&) { return ScriptedAnswer::json(200, "OK", signInJson); });
-    const QString badEmail = QStringLiteral("Bitte eine gültige E-Mail-Adresse eingeben, zum Beispiel name@beispiel.de.");
-    const QString shortPassword = QStringLiteral("Dein Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.");
+    const QString badEmail =
+        QStringLiteral("Bitte eine gültige E-Mail-Adresse eingeben, zum Beispiel name@beispiel.de.");
+    const QString shortPassword =
+        QStringLiteral("Dein Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.");
     struct Case {
         const char* name;
         bool signUp;
@@ -248,12 +263,30 @@ TEST_F(LoginFormTest, FieldChecksBeforeSending) {
     };
     const std::vector<Case> cases{
         {"sign-in, no @", false, QStringLiteral("ann.example.org"), QStringLiteral("pw"), badEmail, {}},
-        {"sign-in, blank in address", false, QStringLiteral("ann @example.org"), QStringLiteral("pw"), badEmail, {}},
-        {"sign-in, short password is the server's business", false, QStringLiteral("ann@example.org"),
-         QStringLiteral("pw"), {}, {}},
-        {"sign-up, short password", true, QStringLiteral("ann@example.org"), QStringLiteral("1234567"), {}, shortPassword},
+        {"sign-in, blank in address",
+         false,
+         QStringLiteral("ann @example.org"),
+         QStringLiteral("pw"),
+         badEmail,
+         {}},
+        {"sign-in, short password is the server's business",
+         false,
+         QStringLiteral("ann@example.org"),
+         QStringLiteral("pw"),
+         {},
+         {}},
+        {"sign-up, short password",
+         true,
+         QStringLiteral("ann@example.org"),
+         QStringLiteral("1234567"),
+         {},
+         shortPassword},
         {"sign-up, both", true, QStringLiteral("ann@"), QStringLiteral("x"), badEmail, shortPassword},
-        {"sign-up, too long", true, QStringLiteral("ann@example.org"), QString(257, QLatin1Char('p')), {},
+        {"sign-up, too long",
+         true,
+         QStringLiteral("ann@example.org"),
+         QString(257, QLatin1Char('p')),
+         {},
          QStringLiteral("Dein Passwort ist zu lang. Es darf höchstens 256 Zeichen lang sein.")},
         {"sign-up, fine", true, QStringLiteral("ann@example.org"), QStringLiteral("12345678"), {}, {}},
     };

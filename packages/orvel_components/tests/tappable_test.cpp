@@ -127,13 +127,15 @@ TEST(Tappable, KeyboardFocusDrawsAPrimaryRingOutsideTheControl) {
         const auto windowPixel = [&](QPoint inButton) {
             return f.window->grab().toImage().pixelColor(f.button->mapTo(f.window.get(), inButton));
         };
-        const QPoint ring(-2, 20);  // in the ring, left of the button's edge
-        EXPECT_TRUE(orvel::testing::near(windowPixel(ring), background)) << windowPixel(ring).name().toStdString();
+        const QPoint ring(-2, 20); // in the ring, left of the button's edge
+        EXPECT_TRUE(orvel::testing::near(windowPixel(ring), background))
+            << windowPixel(ring).name().toStdString();
         f.button->clearFocus();
         QTest::keyClick(f.window.get(), Qt::Key_Tab);
         ASSERT_TRUE(f.button->hasFocusFlag());
         EXPECT_EQ(f.button->focusRingColor(), primary);
-        EXPECT_TRUE(orvel::testing::near(windowPixel(ring), primary, 40)) << windowPixel(ring).name().toStdString();
+        EXPECT_TRUE(orvel::testing::near(windowPixel(ring), primary, 40))
+            << windowPixel(ring).name().toStdString();
         EXPECT_TRUE(orvel::testing::near(windowPixel(QPoint(6, 20)), QColor(0xFF2196F3)))
             << "no grey fill: focus does not look like hover";
         f.button->clearFocus();
@@ -153,7 +155,8 @@ TEST(TappableAccessibility, RolesNamesStatesAndThePressAction) {
     auto disabled = new Button(QStringLiteral("Wird gesendet..."), nullptr);
     SimpleTappable::Options iconOptions;
     iconOptions.tooltip = QStringLiteral("Passwort anzeigen");
-    auto icon = new SimpleTappable(new QWidget, [&] { ++presses; }, iconOptions);
+    auto icon = new SimpleTappable(
+        new QWidget, [&] { ++presses; }, iconOptions);
     SwitchTile* toggle = nullptr;
     toggle = new SwitchTile(QStringLiteral("Schwebendes Fenster"), QString(), false, [&](bool value) {
         switchValue = value;
@@ -189,7 +192,8 @@ TEST(TappableAccessibility, RolesNamesStatesAndThePressAction) {
         EXPECT_EQ(a->state().disabled, c.disabled);
         EXPECT_EQ(a->state().checkable, c.checkable);
         ASSERT_NE(a->actionInterface(), nullptr);
-        EXPECT_EQ(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), !c.disabled);
+        EXPECT_EQ(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                  !c.disabled);
     }
 
     // A tooltip that says more than the name is the description.
@@ -197,9 +201,12 @@ TEST(TappableAccessibility, RolesNamesStatesAndThePressAction) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
               QStringLiteral("Mit E-Mail und Passwort anmelden"));
 
-    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QAccessible::queryAccessibleInterface(icon)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QAccessible::queryAccessibleInterface(disabled)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(icon)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(disabled)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
     EXPECT_EQ(presses, 2);
 
     QAccessibleInterface* switchA = QAccessible::queryAccessibleInterface(toggle);

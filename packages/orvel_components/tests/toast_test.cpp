@@ -84,7 +84,8 @@ TEST(ToastHost, ToastsStackAtTheBottomRight) {
     EXPECT_EQ(first->geometry().right(), second->geometry().right());
 }
 
-// The record button at the bottom right stays uncovered; a window without room above it still shows the toast.
+// The record button at the bottom right stays uncovered; a window without room above it still shows the
+// toast.
 TEST(ToastHost, ToastsLeaveKeptClearControlsUncovered) {
     struct Case {
         const char* name;
@@ -112,7 +113,8 @@ TEST(ToastHost, ToastsLeaveKeptClearControlsUncovered) {
                 EXPECT_FALSE(toast->geometry().intersects(buttonArea));
             }
         } else {
-            EXPECT_TRUE(host->rect().contains(host->toasts().last()->geometry())) << "the newest is shown whole";
+            EXPECT_TRUE(host->rect().contains(host->toasts().last()->geometry()))
+                << "the newest is shown whole";
         }
     }
 }

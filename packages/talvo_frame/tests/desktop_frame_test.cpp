@@ -6,8 +6,8 @@
 #include "orvel_testing/event_loop.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 
-#include <QTemporaryDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>

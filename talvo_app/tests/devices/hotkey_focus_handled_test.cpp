@@ -39,7 +39,8 @@ protected:
         keyboard = XOpenDisplay(nullptr);
         ASSERT_NE(keyboard, nullptr);
         testing::loadFakePlugin();
-        HotkeyApiPlatform::setInstance(std::make_shared<MethodChannelHotkeyApi>(NativePluginHost::instance().messenger()));
+        HotkeyApiPlatform::setInstance(
+            std::make_shared<MethodChannelHotkeyApi>(NativePluginHost::instance().messenger()));
     }
     void TearDown() override {
         window.reset();

@@ -12,8 +12,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUuid>
 
 using namespace std::chrono;

@@ -102,7 +102,8 @@ TEST_F(DictationTake, TakeWithoutRecognisedTextPastesNothing) {
     makeBloc();
     const QByteArray silence(2 * 32000, '\0');
     int stored = 0;
-    for (auto mode : {AutoPasteType::cursorViaClipboard, AutoPasteType::cursorLegacy, AutoPasteType::clipboard}) {
+    for (auto mode :
+         {AutoPasteType::cursorViaClipboard, AutoPasteType::cursorLegacy, AutoPasteType::clipboard}) {
         SCOPED_TRACE(orvel::enumName(mode).toStdString());
         changeSettings({.autoPasteType = mode});
         QGuiApplication::clipboard()->setText(QStringLiteral("what was there before"));
@@ -116,7 +117,8 @@ TEST_F(DictationTake, TakeWithoutRecognisedTextPastesNothing) {
         EXPECT_EQ(readXClipboard(), QStringLiteral("what was there before"));
         const auto history = rows();
         ASSERT_EQ(history.size(), ++stored);
-        EXPECT_TRUE(history.last().generatedText.trimmed().isEmpty()) << history.last().generatedText.toStdString();
+        EXPECT_TRUE(history.last().generatedText.trimmed().isEmpty())
+            << history.last().generatedText.toStdString();
         EXPECT_EQ(RecordingActions::displayedText(history.last()), QStringLiteral("(kein Text erkannt)"));
     }
     EXPECT_TRUE(toasts().empty());

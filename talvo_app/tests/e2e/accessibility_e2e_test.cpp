@@ -26,7 +26,8 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        if (QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")}) != 0) {
+        if (QProcess::execute(QStringLiteral("python3"),
+                              {QStringLiteral("-c"), QStringLiteral("import pyatspi")}) != 0) {
             GTEST_SKIP() << "needs python3-pyatspi";
         }
         // Qt joins the accessibility bus only when asked or when a screen reader runs.
@@ -61,27 +62,33 @@ TEST_F(AccessibilityE2e, SignInRecordReadTheHistoryRowAndSwitchASettingThroughTh
                                              {QStringLiteral("password"), account.password}})
                        .toJson());
     }
-    const QString log = qEnvironmentVariable("TALVO_ARTIFACTS", dir.path()) + QStringLiteral("/e2e-accessibility-atspi.log");
+    const QString log =
+        qEnvironmentVariable("TALVO_ARTIFACTS", dir.path()) + QStringLiteral("/e2e-accessibility-atspi.log");
     const QString spoken = dir.filePath(QStringLiteral("spoken"));
     QProcess flow;
     flow.setProcessChannelMode(QProcess::ForwardedChannels);
-    flow.start(QStringLiteral("python3"), {QStringLiteral(TALVO_E2E_ATSPI_FLOW), QStringLiteral("--pid"),
-                                           QString::number(app.processId()), QStringLiteral("--account"), accountFile,
-                                           QStringLiteral("--log"), log, QStringLiteral("--spoken"), spoken});
+    flow.start(QStringLiteral("python3"),
+               {QStringLiteral(TALVO_E2E_ATSPI_FLOW), QStringLiteral("--pid"),
+                QString::number(app.processId()), QStringLiteral("--account"), accountFile,
+                QStringLiteral("--log"), log, QStringLiteral("--spoken"), spoken});
     const auto logText = [&] {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     // Two seconds of silence while the take records: nothing to recognise.
-    if (orvel::testing::runUntil([&] { return logText().contains(QStringLiteral("recording:")) ||
-                                              flow.state() == QProcess::NotRunning; },
-                                 std::chrono::seconds(120)) &&
+    if (orvel::testing::runUntil(
+            [&] {
+                return logText().contains(QStringLiteral("recording:")) ||
+                       flow.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(120)) &&
         logText().contains(QStringLiteral("recording:"))) {
         EXPECT_TRUE(talvo::e2e::speakIntoMicrophone(QByteArray(2 * 32000, '\0')));
         QFile marker(spoken);
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     }
-    ASSERT_TRUE(orvel::testing::runUntil([&] { return flow.state() == QProcess::NotRunning; }, std::chrono::seconds(180)));
+    ASSERT_TRUE(orvel::testing::runUntil([&] { return flow.state() == QProcess::NotRunning; },
+                                         std::chrono::seconds(180)));
     QFile steps(log);
     ASSERT_TRUE(steps.open(QIODevice::ReadOnly));
     const QString seen = QString::fromUtf8(steps.readAll());
@@ -89,6 +96,7 @@ TEST_F(AccessibilityE2e, SignInRecordReadTheHistoryRowAndSwitchASettingThroughTh
     EXPECT_EQ(flow.exitCode(), 0) << seen.toStdString() << app.output().toStdString();
     // The take of silence is one row, named by what it shows; the switch changed its checked state.
     EXPECT_TRUE(seen.contains(QStringLiteral("history row: (kein Text erkannt)"))) << seen.toStdString();
-    EXPECT_TRUE(seen.contains(QStringLiteral("switch Immer im Vordergrund: False -> True"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("switch Immer im Vordergrund: False -> True")))
+        << seen.toStdString();
     EXPECT_FALSE(seen.contains(account.password));
 }

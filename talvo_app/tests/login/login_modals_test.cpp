@@ -1,8 +1,8 @@
 #include "talvo_app/widgets/login/change_server_config_modal.h"
 #include "talvo_app/widgets/login/forgot_password_modal.h"
 
-#include "../support/login_fixture.h"
 #include "../support/find_widget.h"
+#include "../support/login_fixture.h"
 #include "scripted_peer.h"
 
 #include "orvel_components/base/modals/modal.h"
@@ -129,7 +129,9 @@ TEST_F(LoginModalsTest, CustomServerKeepsTheSelectionOpenUntilAUsableAddressIsCo
     EXPECT_FALSE(result->done);
 
     // A server that answers is taken at once.
-    orvel::testing::ScriptedPeer live([](const auto&) { return orvel::testing::ScriptedAnswer{404, "Not Found", "text/plain", {}}; });
+    orvel::testing::ScriptedPeer live([](const auto&) {
+        return orvel::testing::ScriptedAnswer{404, "Not Found", "text/plain", {}};
+    });
     const QString typed = live.url(QStringLiteral("/api/")).toString();
     confirmText(typed);
     ASSERT_TRUE(runUntil([&] { return result->done; }));
@@ -156,8 +158,9 @@ TEST_F(LoginModalsTest, CustomServerThatDoesNotAnswerIsKeptOnlyWhenTheUserSaysSo
         click(tile(ChangeServerConfigModal::customTileTitle));
         ASSERT_TRUE(runUntil([&] { return overlays().size() == 2; }));
         confirmText(closedAddress);
-        ASSERT_TRUE(runUntil([&] { return buttonLabelled(ChangeServerConfigModal::keepAnywayText) != nullptr; },
-                             std::chrono::seconds(10)));
+        ASSERT_TRUE(
+            runUntil([&] { return buttonLabelled(ChangeServerConfigModal::keepAnywayText) != nullptr; },
+                     std::chrono::seconds(10)));
         EXPECT_TRUE(hasVisibleText(QStringLiteral("antwortet kein Server")));
         EXPECT_TRUE(hasVisibleText(closedAddress));
         if (!keep) {

@@ -6,8 +6,8 @@
 #include "talvo_app/widgets/login/tappable_text_span.h"
 #include "talvo_app/widgets/login/unencrypted_connection_warning.h"
 
-#include "../support/login_fixture.h"
 #include "../support/find_widget.h"
+#include "../support/login_fixture.h"
 #include "../support/tab_walk.h"
 #include "scripted_peer.h"
 
@@ -200,7 +200,8 @@ TEST_F(LoginPagesTest, EmptyFormShowsTheErrorAlertWithoutAsking) {
 TEST_F(LoginPagesTest, FieldProblemsShowAtTheFieldBeforeAnythingIsSent) {
     orvel::testing::ScriptedPeer peer([](const auto&) { return orvel::testing::ScriptedAnswer{}; });
     useServer(peer.url().toString());
-    auto page = static_cast<SignUpEmailPage*>(show([](QWidget* context) { return new SignUpEmailPage(context, {}); }));
+    auto page = static_cast<SignUpEmailPage*>(
+        show([](QWidget* context) { return new SignUpEmailPage(context, {}); }));
     QTest::keyClicks(page->nameField()->field()->lineEdit(), QStringLiteral("Ann"));
     QTest::keyClicks(page->emailField()->field()->lineEdit(), QStringLiteral("ann.example.org"));
     QTest::keyClicks(page->passwordField()->field()->lineEdit(), QStringLiteral("kurz"));
@@ -211,7 +212,8 @@ TEST_F(LoginPagesTest, FieldProblemsShowAtTheFieldBeforeAnythingIsSent) {
         return label && label->isVisibleTo(window.get()) ? label->text() : QString();
     };
     EXPECT_EQ(problemUnder(page->emailField()), orvel::emailFieldProblem(QStringLiteral("x")));
-    EXPECT_EQ(problemUnder(page->passwordField()), orvel::loginErrorToString(orvel::PasswordTooShortLoginError{}));
+    EXPECT_EQ(problemUnder(page->passwordField()),
+              orvel::loginErrorToString(orvel::PasswordTooShortLoginError{}));
     EXPECT_EQ(talvo::testing::findWidget<orvel::Alert>(window.get()), nullptr);
     EXPECT_TRUE(peer.requests().isEmpty());
     saveScreenshot(QStringLiteral("login-sign-up-field-problems-light"));
@@ -231,8 +233,9 @@ TEST_F(LoginPagesTest, ErrorAlertIsScrolledIntoViewAndNamesTheUnreachableServer)
     QTest::keyClicks(page->passwordField()->field()->lineEdit(), QStringLiteral("geheim-geheim"));
     click(page->signInButton()->button());
     orvel::Alert* alert = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (alert = talvo::testing::findWidget<orvel::Alert>(window.get())) != nullptr; },
-                         std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        runUntil([&] { return (alert = talvo::testing::findWidget<orvel::Alert>(window.get())) != nullptr; },
+                 std::chrono::seconds(20)));
     auto scroll = talvo::testing::findWidget<QScrollArea>(page);
     ASSERT_NE(scroll, nullptr);
     const auto inView = [&] {
@@ -250,8 +253,8 @@ TEST_F(LoginPagesTest, ErrorAlertIsScrolledIntoViewAndNamesTheUnreachableServer)
 // every stop a named control, none a container.
 TEST_F(LoginPagesTest, TabWalkFollowsEachFormFromItsFirstField) {
     // The header, then the page's back button, in reading order.
-    const QStringList header{QStringLiteral("Talvo"), QStringLiteral("Einstellungen"), QStringLiteral("Minimize"),
-                             QStringLiteral("Close"), QStringLiteral("Back")};
+    const QStringList header{QStringLiteral("Talvo"), QStringLiteral("Einstellungen"),
+                             QStringLiteral("Minimize"), QStringLiteral("Close"), QStringLiteral("Back")};
     const std::vector<std::pair<std::function<QWidget*(QWidget*)>, QStringList>> screens{
         {[](QWidget* context) { return new SignInEmailPage(context); },
          QStringList{QStringLiteral("Email"), QStringLiteral("Passwort"), QStringLiteral("Passwort anzeigen"),

@@ -273,7 +273,8 @@ TEST_F(HistoryPageTest, LongEmptyAndThousandsOfTakesStayLight) {
 TEST_F(HistoryPageTest, EntriesShowTheirTimeAndATakeWithoutTextSaysSo) {
     const QDateTime morning(QDate(2026, 3, 4), QTime(9, 15));
     insert(QStringLiteral("Gleicher Text"), std::nullopt, RecordingStatus::waiting, 0, morning);
-    insert(QStringLiteral("Gleicher Text"), std::nullopt, RecordingStatus::waiting, 0, morning.addSecs(8 * 3600));
+    insert(QStringLiteral("Gleicher Text"), std::nullopt, RecordingStatus::waiting, 0,
+           morning.addSecs(8 * 3600));
     insert(QString(), std::nullopt, RecordingStatus::waiting, 0, morning.addSecs(9 * 3600));
     HistoryPage* page = openHistory();
     ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 3; }));
@@ -284,7 +285,8 @@ TEST_F(HistoryPageTest, EntriesShowTheirTimeAndATakeWithoutTextSaysSo) {
     };
     EXPECT_EQ(RecordingCardStyle::timeText(morning), QStringLiteral("04.03.2026 09:15"));
     EXPECT_NE(rowImage(0), rowImage(1)) << "rows of the same text at different times look alike";
-    EXPECT_EQ(page->list()->model()->index(2).data(Qt::DisplayRole).toString(), QStringLiteral("(kein Text erkannt)"));
+    EXPECT_EQ(page->list()->model()->index(2).data(Qt::DisplayRole).toString(),
+              QStringLiteral("(kein Text erkannt)"));
     saveScreenshot(window.get(), QStringLiteral("history-times-light"));
 }
 

@@ -194,9 +194,9 @@ TEST_F(HomePageTest, ExpandedShowsThisSessionsTakesNewestAtTheBottom) {
 // they are and offers the history.
 TEST_F(HomePageTest, ExpandedAfterARestartLeadsToTheEarlierTakes) {
     const AppSession earlier = await(database->appSessionsDao()->insertAppSession({}));
-    auto take = RecordingsTableCompanion::insert(CloudRecordingId(QStringLiteral("y")), earlier.id, QStringLiteral("m"),
-                                                QStringLiteral("von gestern"), RecordingStatus::waiting,
-                                                RecordingFileType::flac, std::chrono::seconds(1));
+    auto take = RecordingsTableCompanion::insert(
+        CloudRecordingId(QStringLiteral("y")), earlier.id, QStringLiteral("m"), QStringLiteral("von gestern"),
+        RecordingStatus::waiting, RecordingFileType::flac, std::chrono::seconds(1));
     await(database->recordingsDao()->insertRecording(take));
     HomePage* page = openHome(HomePageType::expanded);
     ASSERT_NE(page->history(), nullptr);

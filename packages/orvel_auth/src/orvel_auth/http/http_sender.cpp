@@ -98,11 +98,13 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     if (!reply->isFinished()) {
         co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     }
-    const QUrl address = reply->url().adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QUrl address =
+        reply->url().adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
     // Nothing here aborts a reply, so a cancellation is the transfer timeout firing.
     if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
-        throw HttpTransportError(QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)),
-                                 TransportProblem::timeout, address);
+        throw HttpTransportError(
+            QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)),
+            TransportProblem::timeout, address);
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

@@ -58,7 +58,8 @@ enum class TransportProblem { unreachable, timeout, tls, other };
 // No answer: connection refused, name not resolved, TLS, or the transfer timed out.
 class HttpTransportError : public Exception {
 public:
-    explicit HttpTransportError(const QString& message, TransportProblem problem = TransportProblem::other, QUrl url = {})
+    explicit HttpTransportError(const QString& message, TransportProblem problem = TransportProblem::other,
+                                QUrl url = {})
         : Exception(message), problem_(problem), url_(std::move(url)) {}
     TransportProblem problem() const { return problem_; }
     // The request's address (without credentials), for messages and the log.

@@ -31,7 +31,8 @@ QCoro::Task<> SignInEmailBloc::signIn() {
             loginError_.add(*result.error);
         }
     } catch (const std::exception& error) {
-        loginError_.add(serverProblem(error).value_or(UnknownLoginError{QStringLiteral("UnknownLoginError"), errorText(error)}));
+        loginError_.add(serverProblem(error).value_or(
+            UnknownLoginError{QStringLiteral("UnknownLoginError"), errorText(error)}));
     }
     isLoading_.add(false);
 }
@@ -57,8 +58,8 @@ QCoro::Task<> SignUpEmailBloc::signUp() {
             loginError_.add(*result.error);
         }
     } catch (const std::exception& error) {
-        loginError_.add(
-            serverProblem(error).value_or(UnknownLoginError{errorText(error), QStringLiteral("An unknown error occurred.")}));
+        loginError_.add(serverProblem(error).value_or(
+            UnknownLoginError{errorText(error), QStringLiteral("An unknown error occurred.")}));
     }
     isLoading_.add(false);
 }

@@ -18,15 +18,17 @@ QString serverProblemText(const ServerProblemLoginError& problem) {
         sentence = QStringLiteral("Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.");
         break;
     case ServerProblemLoginError::Kind::timeout:
-        sentence = QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
+        sentence =
+            QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
         break;
     case ServerProblemLoginError::Kind::tls:
         sentence = QStringLiteral("Keine sichere Verbindung zum Server möglich. Bitte die Adresse prüfen "
                                   "(https:// nur, wenn der Server es anbietet).");
         break;
     case ServerProblemLoginError::Kind::unexpectedAnswer:
-        sentence = QStringLiteral("Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später "
-                                  "erneut versuchen.");
+        sentence =
+            QStringLiteral("Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später "
+                           "erneut versuchen.");
         break;
     }
     return sentence + QStringLiteral("\nAdresse: ") + problem.address;

@@ -101,15 +101,25 @@ std::optional<LoginError> OrvelAuthLoginController::serverProblem(const std::exc
     std::optional<Kind> kind;
     if (const auto* transport = dynamic_cast<const HttpTransportError*>(&failure)) {
         switch (transport->problem()) {
-        case TransportProblem::unreachable: kind = Kind::unreachable; break;
-        case TransportProblem::timeout: kind = Kind::timeout; break;
-        case TransportProblem::tls: kind = Kind::tls; break;
-        case TransportProblem::other: kind = Kind::unexpectedAnswer; break;
+        case TransportProblem::unreachable:
+            kind = Kind::unreachable;
+            break;
+        case TransportProblem::timeout:
+            kind = Kind::timeout;
+            break;
+        case TransportProblem::tls:
+            kind = Kind::tls;
+            break;
+        case TransportProblem::other:
+            kind = Kind::unexpectedAnswer;
+            break;
         }
-        logLine(QStringLiteral("Sign-in: no answer from %1: %2").arg(transport->url().toString(), errorText(failure)));
+        logLine(QStringLiteral("Sign-in: no answer from %1: %2")
+                    .arg(transport->url().toString(), errorText(failure)));
     } else if (dynamic_cast<const JsonFormatError*>(&failure)) {
         kind = Kind::unexpectedAnswer;
-        logLine(QStringLiteral("Sign-in: %1 answered in an unknown form: %2").arg(serverAddress(), errorText(failure)));
+        logLine(QStringLiteral("Sign-in: %1 answered in an unknown form: %2")
+                    .arg(serverAddress(), errorText(failure)));
     }
     if (!kind) {
         return std::nullopt;

@@ -96,7 +96,8 @@ void TappableEffect::draw(QPainter* painter) {
         const qreal inset = kFocusRingGap + kFocusRingWidth / 2.0;
         painter->setPen(QPen(ring_, kFocusRingWidth));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(bounds.adjusted(-inset, -inset, inset, inset), radius_ + inset, radius_ + inset);
+        painter->drawRoundedRect(bounds.adjusted(-inset, -inset, inset, inset), radius_ + inset,
+                                 radius_ + inset);
     }
     painter->restore();
 }

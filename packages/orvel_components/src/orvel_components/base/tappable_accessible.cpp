@@ -27,9 +27,12 @@ QStringList shownTexts(const QWidget* widget) {
 }
 } // namespace
 
-TappableAccessible::TappableAccessible(Tappable* tappable) : QAccessibleWidget(tappable, QAccessible::Button) {}
+TappableAccessible::TappableAccessible(Tappable* tappable)
+    : QAccessibleWidget(tappable, QAccessible::Button) {}
 
-Tappable* TappableAccessible::tappable() const { return static_cast<Tappable*>(widget()); }
+Tappable* TappableAccessible::tappable() const {
+    return static_cast<Tappable*>(widget());
+}
 
 void TappableAccessible::install() {
     static const bool installed = [] {
@@ -39,7 +42,9 @@ void TappableAccessible::install() {
     (void)installed;
 }
 
-QAccessible::Role TappableAccessible::role() const { return tappable()->accessibleRole(); }
+QAccessible::Role TappableAccessible::role() const {
+    return tappable()->accessibleRole();
+}
 
 QString TappableAccessible::text(QAccessible::Text t) const {
     const Tappable* control = tappable();
@@ -74,7 +79,8 @@ QAccessible::State TappableAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     const Tappable* control = tappable();
     // The chosen one of several choices has nothing more to do, yet it is not unavailable.
-    const bool chosen = control->accessibleRole() == QAccessible::RadioButton && control->accessibleChecked().value_or(false);
+    const bool chosen =
+        control->accessibleRole() == QAccessible::RadioButton && control->accessibleChecked().value_or(false);
     state.disabled = !control->isEnabled() || (!control->isTapEnabled() && !chosen);
     state.focusable = control->isTapEnabled();
     state.focused = control->hasFocus();

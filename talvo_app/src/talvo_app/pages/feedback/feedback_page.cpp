@@ -237,7 +237,7 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
 
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(new orvel::LimitedContainerPadded(body));

@@ -127,8 +127,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const auto& theme = orvel::AppTheme::of(this);
-        RecordingCardStyle::paint(painter, rect(), time_, text_, font(), hovered_, false, theme.isDark(), theme.card,
-                                  palette().color(QPalette::WindowText));
+        RecordingCardStyle::paint(painter, rect(), time_, text_, font(), hovered_, false, theme.isDark(),
+                                  theme.card, palette().color(QPalette::WindowText));
     }
     void mouseReleaseEvent(QMouseEvent*) override { emitTap(); }
 
@@ -173,7 +173,9 @@ QFont RecordingCardStyle::timeFont(const QFont& base) {
     return font;
 }
 
-int RecordingCardStyle::timeLineHeight(const QFont& base) { return QFontMetrics(timeFont(base)).height() + 4; }
+int RecordingCardStyle::timeLineHeight(const QFont& base) {
+    return QFontMetrics(timeFont(base)).height() + 4;
+}
 
 int RecordingCardStyle::cardHeight(const QString& text, const QFont& base, int width) {
     QTextLayout layout(text, font(base));
@@ -184,8 +186,8 @@ int RecordingCardStyle::cardHeight(const QString& text, const QFont& base, int w
 }
 
 void RecordingCardStyle::paint(QPainter& painter, const QRect& card, const QString& time, const QString& text,
-                               const QFont& base, bool hovered, bool focused, bool dark, const QColor& cardColour,
-                               const QColor& textColour) {
+                               const QFont& base, bool hovered, bool focused, bool dark,
+                               const QColor& cardColour, const QColor& textColour) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(border(hovered || focused, dark), focused ? 2 : 1));
@@ -195,8 +197,9 @@ void RecordingCardStyle::paint(QPainter& painter, const QRect& card, const QStri
     muted.setAlphaF(0.6f);
     painter.setPen(muted);
     painter.setFont(timeFont(base));
-    painter.drawText(QRect(card.left() + padding, card.top() + padding, card.width() - 2 * padding, timeLineHeight(base)),
-                     Qt::AlignLeft | Qt::AlignTop, time);
+    painter.drawText(
+        QRect(card.left() + padding, card.top() + padding, card.width() - 2 * padding, timeLineHeight(base)),
+        Qt::AlignLeft | Qt::AlignTop, time);
     QTextLayout layout(text, font(base));
     layoutLines(layout, qMax(1, card.width() - 2 * padding));
     painter.setPen(textColour);

@@ -29,8 +29,9 @@ struct RecordingCardStyle {
     static int timeLineHeight(const QFont& base);
     // Height of the card (without the space below it) for a text in a card of that width.
     static int cardHeight(const QString& text, const QFont& base, int width);
-    static void paint(QPainter& painter, const QRect& card, const QString& time, const QString& text, const QFont& base,
-                      bool hovered, bool focused, bool dark, const QColor& cardColour, const QColor& textColour);
+    static void paint(QPainter& painter, const QRect& card, const QString& time, const QString& text,
+                      const QFont& base, bool hovered, bool focused, bool dark, const QColor& cardColour,
+                      const QColor& textColour);
 };
 
 // The live tile of one take: a click copies its text; the pointer over it brings up the date above and

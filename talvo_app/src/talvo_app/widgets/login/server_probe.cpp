@@ -12,7 +12,8 @@ QCoro::Task<std::optional<orvel::TransportProblem>> probeServer(QUrl url, std::c
         co_await sender.send(std::move(request));
         co_return std::nullopt;
     } catch (const orvel::HttpTransportError& error) {
-        orvel::logLine(QStringLiteral("Server address %1 does not answer: %2").arg(error.url().toString(), error.message()));
+        orvel::logLine(QStringLiteral("Server address %1 does not answer: %2")
+                           .arg(error.url().toString(), error.message()));
         co_return error.problem();
     }
 }
@@ -31,9 +32,9 @@ QString serverNotAnsweringText(const QString& address, orvel::TransportProblem p
         why = QStringLiteral("Unter „%1“ antwortet kein Server.");
         break;
     }
-    return why.arg(address) +
-           QStringLiteral(" Bitte Adresse und Verbindung prüfen. Sie können die Adresse trotzdem verwenden, zum Beispiel "
-                          "wenn der Server gerade nicht läuft.");
+    return why.arg(address) + QStringLiteral(" Bitte Adresse und Verbindung prüfen. Sie können die Adresse "
+                                             "trotzdem verwenden, zum Beispiel "
+                                             "wenn der Server gerade nicht läuft.");
 }
 
 } // namespace talvo

@@ -11,8 +11,8 @@
 namespace talvo {
 
 // Asks the address once: nothing when some HTTP server answered (whatever it said), otherwise why not.
-QCoro::Task<std::optional<orvel::TransportProblem>> probeServer(QUrl url,
-                                                                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+QCoro::Task<std::optional<orvel::TransportProblem>>
+probeServer(QUrl url, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // The question shown when a new server address does not answer.
 QString serverNotAnsweringText(const QString& address, orvel::TransportProblem problem);

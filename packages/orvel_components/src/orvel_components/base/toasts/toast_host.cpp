@@ -195,7 +195,9 @@ namespace {
 const char* const keepClearProperty = "orvelKeepClearOfToasts";
 }
 
-void keepClearOfToasts(QWidget* widget) { widget->setProperty(keepClearProperty, true); }
+void keepClearOfToasts(QWidget* widget) {
+    widget->setProperty(keepClearProperty, true);
+}
 
 int ToastHost::toastsBottom(int left, int right, int stackHeight) const {
     const int lowest = height() - kToastBottomMargin;
@@ -223,8 +225,8 @@ void ToastHost::layoutToasts() {
                                                                : toast->sizeHint().height()) +
                        kToastSpacing;
     }
-    int bottom =
-        toastsBottom(this->width() - kToastRightMargin - columnWidth, this->width() - kToastRightMargin, stackHeight);
+    int bottom = toastsBottom(this->width() - kToastRightMargin - columnWidth,
+                              this->width() - kToastRightMargin, stackHeight);
     for (auto it = alive.crbegin(); it != alive.crend(); ++it) {
         ToastWidget* toast = *it;
         const int width = qMin(kToastWidth, qMax(120, this->width() - 2 * kToastRightMargin));

@@ -28,7 +28,8 @@ protected:
             // After the show has finished: the window hands out its own focus while showing.
             QPointer<QWidget> target(static_cast<QWidget*>(watched));
             QMetaObject::invokeMethod(
-                target.data(), [target] {
+                target.data(),
+                [target] {
                     if (target && target->isVisible() && !target->hasFocus()) {
                         target->setFocus(Qt::OtherFocusReason);
                     }
@@ -47,7 +48,9 @@ void focusFirstWhenShown(QWidget* widget) {
     new FocusOnFirstShow(widget);
 }
 
-bool isMarkedFocusFirst(const QWidget* widget) { return widget->property(focusFirstProperty).toBool(); }
+bool isMarkedFocusFirst(const QWidget* widget) {
+    return widget->property(focusFirstProperty).toBool();
+}
 
 Gap::Gap(int size, QWidget* parent) : QWidget(parent) {
     setFixedSize(size, size);
@@ -72,7 +75,7 @@ SliverBodyListItems::SliverBodyListItems(const QList<QWidget*>& items, int spaci
     outer->setContentsMargins(0, 0, 0, 0);
     auto scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto content = new QWidget;
