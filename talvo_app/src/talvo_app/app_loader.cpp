@@ -18,8 +18,8 @@ QCoro::Task<> awaitSignedInCore(QPointer<AppLoader> loader, int generation, QStr
     } catch (const std::exception& error) {
         if (loader) {
             loader->finishSignIn(generation, sessionId, nullptr);
-            orvel::ToastBuilder::showSimpleToast(
-                QStringLiteral("Anmeldung konnte nicht abgeschlossen werden"), orvel::errorText(error));
+            orvel::ToastBuilder::showSimpleToast(QStringLiteral("Anmeldung konnte nicht abgeschlossen werden"),
+                                                 orvel::errorText(error));
         }
         throw;
     }

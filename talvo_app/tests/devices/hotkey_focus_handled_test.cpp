@@ -39,8 +39,7 @@ protected:
         keyboard = XOpenDisplay(nullptr);
         ASSERT_NE(keyboard, nullptr);
         testing::loadFakePlugin();
-        HotkeyApiPlatform::setInstance(
-            std::make_shared<MethodChannelHotkeyApi>(NativePluginHost::instance().messenger()));
+        HotkeyApiPlatform::setInstance(std::make_shared<MethodChannelHotkeyApi>(NativePluginHost::instance().messenger()));
     }
     void TearDown() override {
         window.reset();

@@ -12,8 +12,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QProcess>
+#include <QFileInfo>
 #include <QUuid>
 
 using namespace std::chrono;

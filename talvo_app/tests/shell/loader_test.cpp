@@ -166,29 +166,24 @@ TEST_F(LoaderTest, EverySignInStartsWithAnEmptyHistory) {
 
 TEST_F(LoaderTest, AFailedSignedInBuildLeavesThePreviousShellAndSaysWhy) {
     auto core = talvo::testing::makeServerCore(kNoServer);
-    auto failing = [](std::shared_ptr<AppCore>,
-                      std::shared_ptr<ServerCore>) -> QCoro::Task<std::shared_ptr<AuthenticatedCore>> {
+    auto failing = [](std::shared_ptr<AppCore>, std::shared_ptr<ServerCore>) -> QCoro::Task<std::shared_ptr<AuthenticatedCore>> {
         throw std::runtime_error("database is locked");
         co_return std::shared_ptr<AuthenticatedCore>();
     };
     std::vector<QString> reported;
-    orvel::setUncaughtErrorHandler(
-        [&](std::exception_ptr error) { reported.push_back(orvel::errorText(error)); });
+    orvel::setUncaughtErrorHandler([&](std::exception_ptr error) { reported.push_back(orvel::errorText(error)); });
     orvel::ToastRecorder::clear();
     auto shown = loader(core, failing);
     signedOutKnown(core);
     ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
-    core->authBloc->apiController()->sessionSubject().add(
-        orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"))));
+    core->authBloc->apiController()->sessionSubject().add(orvel::SelectedValue<orvel::AuthSession>(session(QStringLiteral("a"))));
     ASSERT_TRUE(runUntil([&] { return !reported.empty(); }));
     orvel::setUncaughtErrorHandler(nullptr);
     EXPECT_EQ(shown->shown(), AppLoader::Shown::login);
     EXPECT_TRUE(showing(QStringLiteral("login-pages")));
     ASSERT_FALSE(orvel::ToastRecorder::shown().empty());
-    EXPECT_EQ(orvel::ToastRecorder::shown().back().title,
-              QStringLiteral("Anmeldung konnte nicht abgeschlossen werden"));
-    EXPECT_TRUE(
-        orvel::ToastRecorder::shown().back().subtitle->contains(QStringLiteral("database is locked")));
+    EXPECT_EQ(orvel::ToastRecorder::shown().back().title, QStringLiteral("Anmeldung konnte nicht abgeschlossen werden"));
+    EXPECT_TRUE(orvel::ToastRecorder::shown().back().subtitle->contains(QStringLiteral("database is locked")));
 }
 
 TEST(ServerCoreTest, AnOlderVersionsSessionIsMovedToTheSecureStoreAndFoundAtOnce) {

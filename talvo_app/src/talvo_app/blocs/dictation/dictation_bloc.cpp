@@ -42,15 +42,14 @@ std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase
                                                          m->recordingFileStore, std::move(environment));
     bloc->m_ = m;
     std::weak_ptr<DictationBloc> weak = bloc;
-    m->settingsSubscription =
-        m->appSettingsBloc->appSettings().listen([weak](const std::optional<AppSettings>& settings) {
-            auto self = weak.lock();
-            if (!self || !settings) {
-                return;
-            }
-            self->m_->selectedInputDeviceId.add(settings->inputDeviceId);
-            self->m_->controller->preWarmAudioInput(self->selectedInputDevice());
-        });
+    m->settingsSubscription = m->appSettingsBloc->appSettings().listen([weak](const std::optional<AppSettings>& settings) {
+        auto self = weak.lock();
+        if (!self || !settings) {
+            return;
+        }
+        self->m_->selectedInputDeviceId.add(settings->inputDeviceId);
+        self->m_->controller->preWarmAudioInput(self->selectedInputDevice());
+    });
     orvel::fireAndForget(bloc->reloadInputDevices());
     return bloc;
 }
