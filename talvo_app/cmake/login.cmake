@@ -10,6 +10,7 @@ add_library(talvo_app_login_pages STATIC
   src/talvo_app/widgets/login/login_desktop_container.cpp
   src/talvo_app/widgets/login/login_form_fields.cpp
   src/talvo_app/widgets/login/progress_button.cpp
+  src/talvo_app/widgets/login/server_probe.cpp
   src/talvo_app/widgets/login/tappable_text_span.cpp
   src/talvo_app/widgets/login/unencrypted_connection_warning.cpp
   src/talvo_app/widgets/login/welcome_talvo.cpp
@@ -21,6 +22,6 @@ add_talvo_test(NAME talvo_app_login_tests
   SOURCES
     tests/login/login_pages_test.cpp
     tests/login/login_modals_test.cpp
-  LIBS talvo_app_login_pages orvel_testing
+  LIBS talvo_app_login_pages orvel_testing orvel_auth_testing
   LABELS unit ui
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)

@@ -73,6 +73,16 @@ if(TALVO_BUILD_TESTS)
     TIMEOUT 600)
   add_dependencies(talvo_app_e2e_history_tests talvo_app)
 
+  # The program through its accessibility tree (AT-SPI, python3-pyatspi), as a screen reader uses it.
+  add_talvo_test(NAME talvo_app_e2e_accessibility_tests
+    SOURCES tests/e2e/accessibility_e2e_test.cpp
+    LIBS talvo_e2e talvo_audio_testing
+    LABELS e2e
+    TIMEOUT 600)
+  target_compile_definitions(talvo_app_e2e_accessibility_tests PRIVATE
+    TALVO_E2E_ATSPI_FLOW="${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/atspi_flow.py")
+  add_dependencies(talvo_app_e2e_accessibility_tests talvo_app)
+
   # Settings through the settings screen, each surviving a restart.
   add_talvo_test(NAME talvo_app_e2e_settings_tests
     SOURCES tests/e2e/settings_e2e_test.cpp

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -124,30 +126,196 @@ TEST_F(LoginFormTest, SecondSignInWhileBusySendsNothing) {
     EXPECT_EQ(peer.requests().size(), 1);
 }
 
-TEST_F(LoginFormTest, UnreachableServer) {
-    QUrl closed;
-    {
-        ScriptedPeer gone([](const auto&) { return ScriptedAnswer{}; });
-        closed = gone.url(QStringLiteral("/auth"));
+namespace {
+// A peer that speaks plain HTTP where the client expects TLS: the handshake fails.
+class PlainTextPeer : public QObject {
+public:
+    PlainTextPeer() {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write(
+                        "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
     }
-    auto bloc = blocFor(closed);
-    auto signIn = SignInEmailBloc::create(bloc->loginController());
-    signIn->emailController().add(QStringLiteral("a@b.c"));
-    signIn->passwordController().add(QStringLiteral("pw-secret"));
-    await(signIn->signIn());
-    const QString failure = QStringLiteral("Exception: Connection refused");
-    EXPECT_EQ(shownError(*signIn), QStringLiteral("Unbekannter Fehler: ") + failure + QStringLiteral(" (Code: UnknownLoginError)"));
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/auth").arg(server_.serverPort())); }
 
-    auto signUp = SignUpEmailBloc::create(bloc->loginController());
-    signUp->emailController().add(QStringLiteral("a@b.c"));
-    signUp->passwordController().add(QStringLiteral("pw-secret"));
-    await(signUp->signUp());
-    EXPECT_EQ(shownError(*signUp), QStringLiteral("E-Mail und Passwort dürfen nicht leer sein.")) << "the name is empty";
-    signUp->nameController().add(QStringLiteral("Ann"));
-    await(signUp->signUp());
-    EXPECT_EQ(shownError(*signUp),
-              QStringLiteral("Unbekannter Fehler: An unknown error occurred. (Code: ") + failure + QLatin1Char(')'));
-    EXPECT_FALSE(shownError(*signUp).contains(QStringLiteral("pw-secret")));
+private:
+    QTcpServer server_;
+};
+
+QString origin(const QUrl& url) {
+    return url.adjusted(QUrl::RemovePath).toString();
+}
+} // namespace
+
+// A person reads what went wrong with the server and where; the technical detail stays in the log.
+TEST_F(LoginFormTest, ServerProblemsReadPlainly) {
+    const QString unreachable =
+        QStringLiteral("Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.");
+    const QString timeout =
+        QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
+    const QString tls = QStringLiteral("Keine sichere Verbindung zum Server möglich. Bitte die Adresse "
+                                       "prüfen (https:// nur, wenn der Server es anbietet).");
+    const QString unexpected = QStringLiteral(
+        "Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später erneut versuchen.");
+    enum class Peer { refused, scripted, plainTextOnTls };
+    struct Case {
+        const char* name;
+        Peer peer;
+        ScriptedAnswer answer;
+        QString sentence;
+    };
+    ScriptedAnswer silent;
+    silent.neverAnswer = true;
+    const std::vector<Case> cases{
+        {"connection refused", Peer::refused, {}, unreachable},
+        {"no answer in time", Peer::scripted, silent, timeout},
+        {"TLS handshake fails", Peer::plainTextOnTls, {}, tls},
+        {"500 with an HTML body",
+         Peer::scripted,
+         {500, "Internal Server Error", "text/html", "<h1>Oops</h1>"},
+         unexpected},
+        {"500 without a body", Peer::scripted, {500, "Internal Server Error", "text/plain", {}}, unexpected},
+        {"404 of another web server",
+         Peer::scripted,
+         {404, "Not Found", "text/html", "<p>nope</p>"},
+         unexpected},
+        {"success without the session", Peer::scripted, ScriptedAnswer::json(200, "OK", R"({"hello":1})"),
+         unexpected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScriptedPeer> scripted;
+        std::unique_ptr<PlainTextPeer> plain;
+        QUrl base;
+        switch (c.peer) {
+        case Peer::refused: {
+            ScriptedPeer gone([](const auto&) { return ScriptedAnswer{}; });
+            base = gone.url(QStringLiteral("/auth"));
+            break;
+        }
+        case Peer::scripted:
+            scripted = std::make_unique<ScriptedPeer>([&](const auto&) { return c.answer; });
+            base = scripted->url(QStringLiteral("/auth"));
+            break;
+        case Peer::plainTextOnTls:
+            plain = std::make_unique<PlainTextPeer>();
+            base = plain->url();
+            break;
+        }
+        await(store->removeValue(AuthSessionStore::storageKey));
+        auto bloc = OrvelAuthBloc::create(
+            base, store, HttpTimeouts{std::chrono::milliseconds(700), std::chrono::seconds(5)});
+        ASSERT_TRUE(orvel::testing::runUntil(
+            [&] { return bloc->apiController()->sessionSubject().value().has_value(); }));
+        const QString expected = c.sentence + QStringLiteral("\nAdresse: ") + origin(base);
+
+        auto signIn = SignInEmailBloc::create(bloc->loginController());
+        signIn->emailController().add(QStringLiteral("a@b.c"));
+        signIn->passwordController().add(QStringLiteral("pw-secret"));
+        await(signIn->signIn());
+        EXPECT_EQ(shownError(*signIn), expected);
+
+        auto signUp = SignUpEmailBloc::create(bloc->loginController());
+        signUp->nameController().add(QStringLiteral("Ann"));
+        signUp->emailController().add(QStringLiteral("a@b.c"));
+        signUp->passwordController().add(QStringLiteral("pw-secret"));
+        await(signUp->signUp());
+        EXPECT_EQ(shownError(*signUp), expected);
+        EXPECT_FALSE(bloc->apiController()->currentSession().has_value());
+    }
+}
+
+// The server's own refusals keep their texts; an error body in the API's form is not "unexpected".
+TEST_F(LoginFormTest, ServerErrorCodeIn500KeepsItsText) {
+    ScriptedPeer peer([](const auto&) {
+        return ScriptedAnswer::json(500, "Internal Server Error",
+                                    R"({"error":{"code":"DB_DOWN","message":"database down"}})");
+    });
+    auto bloc = blocFor(peer.url(QStringLiteral("/auth")));
+    auto form = SignInEmailBloc::create(bloc->loginController());
+    form->emailController().add(QStringLiteral("a@b.c"));
+    form->passwordController().add(QStringLiteral("pw"));
+    await(form->signIn());
+    EXPECT_EQ(shownError(*form), QStringLiteral("Unbekannter Fehler: database down (Code: DB_DOWN)"));
+}
+
+// Typos are caught at the field before anything is sent.
+TEST_F(LoginFormTest, FieldChecksBeforeSending) {
+    ScriptedPeer peer([](const auto&) { return ScriptedAnswer::json(200, "OK", signInJson); });
+    const QString badEmail =
+        QStringLiteral("Bitte eine gültige E-Mail-Adresse eingeben, zum Beispiel name@beispiel.de.");
+    const QString shortPassword =
+        QStringLiteral("Dein Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.");
+    struct Case {
+        const char* name;
+        bool signUp;
+        QString email;
+        QString password;
+        QString emailProblem;
+        QString passwordProblem;
+    };
+    const std::vector<Case> cases{
+        {"sign-in, no @", false, QStringLiteral("ann.example.org"), QStringLiteral("pw"), badEmail, {}},
+        {"sign-in, blank in address",
+         false,
+         QStringLiteral("ann @example.org"),
+         QStringLiteral("pw"),
+         badEmail,
+         {}},
+        {"sign-in, short password is the server's business",
+         false,
+         QStringLiteral("ann@example.org"),
+         QStringLiteral("pw"),
+         {},
+         {}},
+        {"sign-up, short password",
+         true,
+         QStringLiteral("ann@example.org"),
+         QStringLiteral("1234567"),
+         {},
+         shortPassword},
+        {"sign-up, both", true, QStringLiteral("ann@"), QStringLiteral("x"), badEmail, shortPassword},
+        {"sign-up, too long",
+         true,
+         QStringLiteral("ann@example.org"),
+         QString(257, QLatin1Char('p')),
+         {},
+         QStringLiteral("Dein Passwort ist zu lang. Es darf höchstens 256 Zeichen lang sein.")},
+        {"sign-up, fine", true, QStringLiteral("ann@example.org"), QStringLiteral("12345678"), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        await(store->removeValue(AuthSessionStore::storageKey));
+        auto bloc = blocFor(peer.url(QStringLiteral("/auth")));
+        const qsizetype before = peer.requests().size();
+        std::shared_ptr<EmailFormState> form;
+        if (c.signUp) {
+            auto up = SignUpEmailBloc::create(bloc->loginController());
+            up->nameController().add(QStringLiteral("Ann"));
+            up->emailController().add(c.email);
+            up->passwordController().add(c.password);
+            await(up->signUp());
+            form = up;
+        } else {
+            auto in = SignInEmailBloc::create(bloc->loginController());
+            in->emailController().add(c.email);
+            in->passwordController().add(c.password);
+            await(in->signIn());
+            form = in;
+        }
+        const bool acceptable = c.emailProblem.isEmpty() && c.passwordProblem.isEmpty();
+        EXPECT_EQ(form->emailProblem().value(), c.emailProblem);
+        EXPECT_EQ(form->passwordProblem().value(), c.passwordProblem);
+        EXPECT_EQ(peer.requests().size() - before, acceptable ? 1 : 0);
+        EXPECT_EQ(bloc->apiController()->currentSession().has_value(), acceptable);
+    }
 }
 
 TEST_F(LoginFormTest, SignUpSendsNameEmailPassword) {

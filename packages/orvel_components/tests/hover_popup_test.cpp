@@ -114,3 +114,28 @@ TEST(HoverPopup2Test, DestroyedWhileHoveredClosesItsPopupsWithoutReporting) {
     EXPECT_EQ(reported, QList<bool>{true});
     EXPECT_EQ(visiblePopups(window.get(), nullptr), 0);
 }
+
+// On a wide window the actions hang at the row, not at the window's edge, and cover at most the lower
+// half of their own height of the row (its padding), not the text above it.
+TEST(HoverPopup2Test, ActionsSitOnTheRowsLowerEdgeAtItsRightEnd) {
+    auto home = new QWidget;
+    auto row = new HoverPopup2(
+        new QWidget, [](std::function<void()>) -> QWidget* { return new QWidget; },
+        [](std::function<void()>) -> QWidget* {
+            auto actions = new QWidget;
+            actions->setFixedSize(120, 24);
+            return actions;
+        },
+        {}, home);
+    row->setGeometry(40, 100, 600, 80);
+    auto window = orvel::testing::makeWindow(home, QSize(1400, 400));
+    orvel::testing::drainEvents();
+    pointerEnters(row);
+    orvel::testing::drainEvents();
+    QWidget* actions = row->secondPopup();
+    ASSERT_NE(actions, nullptr);
+    const QRect rowArea(row->mapTo(window.get(), QPoint(0, 0)), row->size());
+    const QRect at = actions->geometry();
+    EXPECT_EQ(at.right(), rowArea.right() - 8);
+    EXPECT_EQ(at.top(), rowArea.bottom() + 1 - 12);
+}

@@ -2,10 +2,13 @@
 
 #include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/tappable.h"
+#include "orvel_components/base/tiles/tile.h"
 
 #include "orvel_testing/event_loop.h"
 
+#include <QAccessible>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -102,12 +105,116 @@ TEST(Tappable, HoverAndFocusLayTheGreyOverlay) {
     QCoreApplication::sendEvent(f.button, &leave);
     EXPECT_TRUE(orvel::testing::near(orvel::testing::pixelAt(f.button, inside), blue));
 
-    // Focus from the keyboard shows the overlay; the focus a window hands out when it opens does not.
+    // Focus from the keyboard shows the ring; the focus a window hands out when it opens does not.
     f.button->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(f.button->hasFocusFlag());
     f.button->clearFocus();
     QTest::keyClick(f.window.get(), Qt::Key_Tab);
     EXPECT_TRUE(f.button->hasFocus());
     EXPECT_TRUE(f.button->hasFocusFlag());
-    EXPECT_FALSE(orvel::testing::near(orvel::testing::pixelAt(f.button, inside), blue, 10));
+}
+
+// The keyboard focus ring: 2 px of the primary colour just outside the control, unlike hover's grey
+// fill, and visible on the primary button's own blue in both themes.
+TEST(Tappable, KeyboardFocusDrawsAPrimaryRingOutsideTheControl) {
+    for (auto brightness : {Brightness::light, Brightness::dark}) {
+        SCOPED_TRACE(brightness == Brightness::light ? "light" : "dark");
+        Fixture f(true);
+        f.window->setBrightness(brightness);
+        orvel::testing::drainEvents();
+        const QColor background = AppTheme::of(brightness).palette.background;
+        const QColor primary = AppTheme::of(brightness).palette.primary;
+        const auto windowPixel = [&](QPoint inButton) {
+            return f.window->grab().toImage().pixelColor(f.button->mapTo(f.window.get(), inButton));
+        };
+        const QPoint ring(-2, 20); // in the ring, left of the button's edge
+        EXPECT_TRUE(orvel::testing::near(windowPixel(ring), background))
+            << windowPixel(ring).name().toStdString();
+        f.button->clearFocus();
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        ASSERT_TRUE(f.button->hasFocusFlag());
+        EXPECT_EQ(f.button->focusRingColor(), primary);
+        EXPECT_TRUE(orvel::testing::near(windowPixel(ring), primary, 40))
+            << windowPixel(ring).name().toStdString();
+        EXPECT_TRUE(orvel::testing::near(windowPixel(QPoint(6, 20)), QColor(0xFF2196F3)))
+            << "no grey fill: focus does not look like hover";
+        f.button->clearFocus();
+        orvel::testing::drainEvents();
+        EXPECT_FALSE(f.button->focusRingColor().isValid());
+    }
+}
+
+// What a screen reader gets from the kit's controls: role, name, description, states and the press
+// action that does what a click does.
+TEST(TappableAccessibility, RolesNamesStatesAndThePressAction) {
+    auto home = new QWidget;
+    auto column = new QVBoxLayout(home);
+    int presses = 0;
+    bool switchValue = false;
+    auto button = new Button(QStringLiteral("Anmelden"), [&] { ++presses; });
+    auto disabled = new Button(QStringLiteral("Wird gesendet..."), nullptr);
+    SimpleTappable::Options iconOptions;
+    iconOptions.tooltip = QStringLiteral("Passwort anzeigen");
+    auto icon = new SimpleTappable(
+        new QWidget, [&] { ++presses; }, iconOptions);
+    SwitchTile* toggle = nullptr;
+    toggle = new SwitchTile(QStringLiteral("Schwebendes Fenster"), QString(), false, [&](bool value) {
+        switchValue = value;
+        toggle->setValue(value);
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{button, disabled, icon, toggle}) {
+        column->addWidget(w);
+    }
+    auto window = orvel::testing::makeWindow(home, QSize(400, 400));
+    orvel::testing::drainEvents();
+
+    struct Case {
+        QWidget* control;
+        QAccessible::Role role;
+        QString name;
+        QString description;
+        bool disabled;
+        bool checkable;
+    };
+    const std::vector<Case> cases{
+        {button, QAccessible::Button, QStringLiteral("Anmelden"), QString(), false, false},
+        {disabled, QAccessible::Button, QStringLiteral("Wird gesendet..."), QString(), true, false},
+        {icon, QAccessible::Button, QStringLiteral("Passwort anzeigen"), QString(), false, false},
+        {toggle, QAccessible::CheckBox, QStringLiteral("Schwebendes Fenster"), QString(), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+        EXPECT_EQ(a->text(QAccessible::Description), c.description);
+        EXPECT_EQ(a->state().disabled, c.disabled);
+        EXPECT_EQ(a->state().checkable, c.checkable);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        EXPECT_EQ(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                  !c.disabled);
+    }
+
+    // A tooltip that says more than the name is the description.
+    button->setTooltipText(QStringLiteral("Mit E-Mail und Passwort anmelden"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
+              QStringLiteral("Mit E-Mail und Passwort anmelden"));
+
+    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(icon)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(disabled)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(presses, 2);
+
+    QAccessibleInterface* switchA = QAccessible::queryAccessibleInterface(toggle);
+    EXPECT_FALSE(switchA->state().checked);
+    switchA->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(switchValue);
+    EXPECT_TRUE(switchA->state().checked);
+
+    toggle->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(switchA->state().focused);
 }

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -115,6 +116,40 @@ TEST(ToastHost, ToastsStackAtTheBottomRight) {
     EXPECT_EQ(second->geometry().bottom() + 1, 600 - kToastBottomMargin);
     EXPECT_EQ(first->geometry().bottom() + 1 + kToastSpacing, second->geometry().top());
     EXPECT_EQ(first->geometry().right(), second->geometry().right());
+}
+
+// A button at the bottom right (the record button) stays uncovered; a window without room above it still
+// shows the toast.
+TEST(ToastHost, ToastsLeaveAButtonAtTheirPlaceUncovered) {
+    struct Case {
+        const char* name;
+        QSize window;
+        bool clear;
+    };
+    for (const Case& c : {Case{"room above the button", QSize(450, 600), true},
+                          Case{"compact window", QSize(320, 120), false}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = new QWidget;
+        auto button = new QPushButton(screen);
+        auto host = new ToastHost(screen);
+        auto window = orvel::testing::makeWindow(host, c.window);
+        button->setGeometry(c.window.width() - 80, c.window.height() - 72, 64, 64);
+        orvel::testing::drainEvents();
+        ToastBuilder::showAutoCloseToast(QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"));
+        ToastBuilder::showAutoCloseToast(QStringLiteral("Noch eine"));
+        orvel::testing::drainEvents();
+        ASSERT_EQ(host->toasts().size(), 2);
+        const QRect buttonArea(button->mapTo(host, QPoint(0, 0)), button->size());
+        if (c.clear) {
+            for (ToastWidget* toast : host->toasts()) {
+                EXPECT_TRUE(host->rect().contains(toast->geometry()));
+                EXPECT_FALSE(toast->geometry().intersects(buttonArea));
+            }
+        } else {
+            EXPECT_TRUE(host->rect().contains(host->toasts().last()->geometry()))
+                << "the newest is shown whole";
+        }
+    }
 }
 
 TEST(ToastHost, AutoCloseToastClosesAfterThreeSecondsWithItsBar) {

@@ -79,6 +79,27 @@ TEST_F(DesktopHeaderTest, IsThirtySixHighWithMinimiseAndCloseAtTheEnd) {
     EXPECT_EQ(utils->calls, QStringList({QStringLiteral("minimize"), QStringLiteral("close")}));
 }
 
+// A theme switch while the screen is open (the settings page) repaints the header in the new theme.
+TEST_F(DesktopHeaderTest, FollowsAThemeSwitchWhileShown) {
+    auto header = new DesktopHeader(orvel::Brightness::light, {nullptr, [] {}, [] {}});
+    auto app = show(header);
+    auto name = header->findChild<QLabel*>();
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->text(), QStringLiteral("Talvo"));
+    HeaderTappable* close = button(header, QStringLiteral("Close"));
+    ASSERT_NE(close, nullptr);
+    for (auto brightness : {orvel::Brightness::dark, orvel::Brightness::light}) {
+        app->setBrightness(brightness);
+        orvel::testing::drainEvents();
+        const QColor text = name->palette().color(QPalette::WindowText);
+        const QColor background = orvel::AppTheme::of(brightness).palette.background;
+        EXPECT_GT(qAbs(text.lightness() - background.lightness()), 128) << "the name is readable";
+        EXPECT_EQ(text, headerForeground(brightness));
+        EXPECT_EQ(close->buttonBackground().rgb(),
+                  (brightness == orvel::Brightness::light ? QColor(0xFFEEEEEE) : QColor(0xFF424242)).rgb());
+    }
+}
+
 TEST_F(DesktopHeaderTest, BrandButtonHasATooltipOnlyWithAHomeAction) {
     int home = 0;
     auto withHome = new DesktopHeader(orvel::Brightness::light, {nullptr, [] {}, [&] { ++home; }});

@@ -4,6 +4,8 @@
 
 #include "fake_plugin.h"
 
+#include "talvo_app/actions/recording_actions.h"
+
 #include "orvel_testing/event_loop.h"
 #include "plugin_runtime/host_registrar.h"
 
@@ -90,6 +92,34 @@ TEST_F(DictationTake, EachPasteModePutsTheTextWhereItSays) {
         const auto history = rows();
         ASSERT_EQ(history.size(), ++stored) << "every mode keeps the take in the history";
         EXPECT_EQ(history.last().generatedText, text);
+    }
+    EXPECT_TRUE(toasts().empty());
+}
+
+// Silence: the server recognises nothing. No mode pastes anything; the take is kept and the history
+// says that nothing was recognised instead of showing an empty card.
+TEST_F(DictationTake, TakeWithoutRecognisedTextPastesNothing) {
+    makeBloc();
+    const QByteArray silence(2 * 32000, '\0');
+    int stored = 0;
+    for (auto mode :
+         {AutoPasteType::cursorViaClipboard, AutoPasteType::cursorLegacy, AutoPasteType::clipboard}) {
+        SCOPED_TRACE(orvel::enumName(mode).toStdString());
+        changeSettings({.autoPasteType = mode});
+        QGuiApplication::clipboard()->setText(QStringLiteral("what was there before"));
+        talvo_fake_native_reset();
+        startTake();
+        speak(silence);
+        releaseAfter(seconds(2));
+        orvel::testing::drainEvents();
+
+        EXPECT_EQ(pasteLog(), std::vector<std::string>{});
+        EXPECT_EQ(readXClipboard(), QStringLiteral("what was there before"));
+        const auto history = rows();
+        ASSERT_EQ(history.size(), ++stored);
+        EXPECT_TRUE(history.last().generatedText.trimmed().isEmpty())
+            << history.last().generatedText.toStdString();
+        EXPECT_EQ(RecordingActions::displayedText(history.last()), QStringLiteral("(kein Text erkannt)"));
     }
     EXPECT_TRUE(toasts().empty());
 }

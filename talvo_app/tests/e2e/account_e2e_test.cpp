@@ -14,6 +14,9 @@ namespace {
 const QString kButton = QStringLiteral("button");
 const QString kTappable = QStringLiteral("tappable");
 const QString kLabel = QStringLiteral("label");
+// What the expanded home shows before the first take of this start.
+const QString kNoTakesSinceStart =
+    QStringLiteral("Seit dem Start noch keine Aufnahmen. Alle Aufnahmen finden Sie in der Historie.");
 
 class AccountE2e : public talvo::e2e::E2eTest<> {};
 
@@ -32,12 +35,12 @@ TEST_F(AccountE2e, FeedbackAccountSignOutAndSignInAgainWithAnEmptyHistory) {
     const auto account = talvo::e2e::newAccount(QStringLiteral("Anna Abmelder"));
     ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, account, QStringLiteral("1"))) << app.output().toStdString();
 
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Keine Aufnahmen gefunden."), kLabel));
+    EXPECT_TRUE(app.waitFor(kNoTakesSinceStart, kLabel));
     // One take, so that the history the next sign-in starts with has something to lose.
     const bool dictated = talvo::testing::haveTestAudioServer() &&
                           talvo::e2e::dictateWithRecordButton(app, QStringLiteral("open the door"));
     if (dictated) {
-        EXPECT_TRUE(app.waitUntilGone(QStringLiteral("Keine Aufnahmen gefunden."), kLabel));
+        EXPECT_TRUE(app.waitUntilGone(kNoTakesSinceStart, kLabel));
     }
 
     // Feedback: category, rating and text; the success message; the server has it.
@@ -75,7 +78,7 @@ TEST_F(AccountE2e, FeedbackAccountSignOutAndSignInAgainWithAnEmptyHistory) {
     ASSERT_TRUE(app.waitFor(QStringLiteral("Mit Email anmelden"), kButton)) << app.output().toStdString();
     app.screenshot(QStringLiteral("7-signed-out"));
     ASSERT_TRUE(talvo::e2e::signInThroughScreens(app, account, QStringLiteral("8"))) << app.output().toStdString();
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Keine Aufnahmen gefunden."), kLabel));
+    EXPECT_TRUE(app.waitFor(kNoTakesSinceStart, kLabel));
     app.screenshot(QStringLiteral("9-signed-in-again"));
     EXPECT_TRUE(dictated) << "no take was made before signing out: the empty history proves less";
 }

@@ -60,6 +60,7 @@ public:
     bool start();
     void stop();
     bool running() const;
+    qint64 processId() const { return process_.processId(); }
 
     QList<Element> elements() const;
     std::optional<Element> find(const QString& text, const QString& kind = {}) const;

@@ -1,8 +1,9 @@
 #include "talvo_app/widgets/login/change_server_config_modal.h"
 #include "talvo_app/widgets/login/forgot_password_modal.h"
 
-#include "../support/login_fixture.h"
 #include "../support/find_widget.h"
+#include "../support/login_fixture.h"
+#include "scripted_peer.h"
 
 #include "orvel_components/base/modals/modal.h"
 #include "orvel_components/base/other/alert.h"
@@ -75,6 +76,14 @@ protected:
         click(buttonLabelled(QStringLiteral("OK")));
         drainEvents();
     }
+    bool hasVisibleText(const QString& text) {
+        for (auto label : talvo::testing::findWidgets<QLabel>(window.get())) {
+            if (label->isVisibleTo(window.get()) && label->text().contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    }
     QString validationMessage() {
         auto label = overlays().last()->findChild<QLabel*>(QStringLiteral("validationMessage"));
         return label && label->isVisibleTo(window.get()) ? label->text() : QString();
@@ -119,13 +128,53 @@ TEST_F(LoginModalsTest, CustomServerKeepsTheSelectionOpenUntilAUsableAddressIsCo
     saveScreenshot(QStringLiteral("login-custom-url-invalid-light"));
     EXPECT_FALSE(result->done);
 
-    const QString typed = QStringLiteral("https://talvo.example.org/api/");
+    // A server that answers is taken at once.
+    orvel::testing::ScriptedPeer live([](const auto&) {
+        return orvel::testing::ScriptedAnswer{404, "Not Found", "text/plain", {}};
+    });
+    const QString typed = live.url(QStringLiteral("/api/")).toString();
     confirmText(typed);
     ASSERT_TRUE(runUntil([&] { return result->done; }));
     ASSERT_TRUE(result->value->has_value());
     EXPECT_EQ(**result->value, (ServerConfigSettings{QStringLiteral("custom"), typed})) << "exactly as typed";
+    EXPECT_EQ(live.requests().size(), 1);
     ASSERT_TRUE(runUntil([&] { return appCore->serverConfigBloc->settings().value() == **result->value; }));
     EXPECT_TRUE(runUntil([&] { return overlays().isEmpty(); }));
+}
+
+// An address where nothing answers: the user hears so and decides whether to keep it.
+TEST_F(LoginModalsTest, CustomServerThatDoesNotAnswerIsKeptOnlyWhenTheUserSaysSo) {
+    QString closedAddress;
+    {
+        orvel::testing::ScriptedPeer gone([](const auto&) { return orvel::testing::ScriptedAnswer{}; });
+        closedAddress = gone.url(QStringLiteral("/api")).toString();
+    }
+    auto host = show([](QWidget* context) { return new QWidget(context); });
+    auto result = std::make_shared<Pending<std::optional<ServerConfigSettings>>>();
+    auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), result);
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept anyway" : "declined");
+        ASSERT_TRUE(runUntil([&] { return tile(ChangeServerConfigModal::customTileTitle) != nullptr; }));
+        click(tile(ChangeServerConfigModal::customTileTitle));
+        ASSERT_TRUE(runUntil([&] { return overlays().size() == 2; }));
+        confirmText(closedAddress);
+        ASSERT_TRUE(
+            runUntil([&] { return buttonLabelled(ChangeServerConfigModal::keepAnywayText) != nullptr; },
+                     std::chrono::seconds(10)));
+        EXPECT_TRUE(hasVisibleText(QStringLiteral("antwortet kein Server")));
+        EXPECT_TRUE(hasVisibleText(closedAddress));
+        if (!keep) {
+            saveScreenshot(QStringLiteral("login-custom-url-not-answering-light"));
+            click(buttonLabelled(QStringLiteral("Abbrechen")));
+            ASSERT_TRUE(runUntil([&] { return overlays().size() == 1; }));
+            EXPECT_FALSE(result->done) << "the selection stays open";
+        } else {
+            click(buttonLabelled(ChangeServerConfigModal::keepAnywayText));
+            ASSERT_TRUE(runUntil([&] { return result->done; }));
+            ASSERT_TRUE(result->value->has_value());
+            EXPECT_EQ(**result->value, (ServerConfigSettings{QStringLiteral("custom"), closedAddress}));
+        }
+    }
 }
 
 TEST(CustomApiUrl, ProblemsAreExplainedAndUsableAddressesAccepted) {

@@ -6,14 +6,17 @@
 #include "talvo_app/widgets/login/tappable_text_span.h"
 #include "talvo_app/widgets/login/unencrypted_connection_warning.h"
 
-#include "../support/login_fixture.h"
 #include "../support/find_widget.h"
+#include "../support/login_fixture.h"
+#include "../support/tab_walk.h"
+#include "scripted_peer.h"
 
 #include "orvel_components/base/other/alert.h"
 #include "orvel_components/base/tiles/tile.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 using namespace talvo;
 using orvel::testing::await;
@@ -191,6 +194,84 @@ TEST_F(LoginPagesTest, EmptyFormShowsTheErrorAlertWithoutAsking) {
     ASSERT_TRUE(runUntil([&] { return talvo::testing::findWidget<orvel::Alert>(window.get()) != nullptr; }));
     EXPECT_TRUE(hasText(LoginErrorAlert::title));
     EXPECT_TRUE(hasText(orvel::loginErrorToString(orvel::EmptyEmailOrPasswordLoginError{})));
+}
+
+// Typos are shown at their field and nothing is sent.
+TEST_F(LoginPagesTest, FieldProblemsShowAtTheFieldBeforeAnythingIsSent) {
+    orvel::testing::ScriptedPeer peer([](const auto&) { return orvel::testing::ScriptedAnswer{}; });
+    useServer(peer.url().toString());
+    auto page = static_cast<SignUpEmailPage*>(
+        show([](QWidget* context) { return new SignUpEmailPage(context, {}); }));
+    QTest::keyClicks(page->nameField()->field()->lineEdit(), QStringLiteral("Ann"));
+    QTest::keyClicks(page->emailField()->field()->lineEdit(), QStringLiteral("ann.example.org"));
+    QTest::keyClicks(page->passwordField()->field()->lineEdit(), QStringLiteral("kurz"));
+    click(page->signUpButton()->button());
+    drainEvents();
+    const auto problemUnder = [&](QWidget* field) {
+        auto label = talvo::testing::findWidget<FieldProblemLabel>(field);
+        return label && label->isVisibleTo(window.get()) ? label->text() : QString();
+    };
+    EXPECT_EQ(problemUnder(page->emailField()), orvel::emailFieldProblem(QStringLiteral("x")));
+    EXPECT_EQ(problemUnder(page->passwordField()),
+              orvel::loginErrorToString(orvel::PasswordTooShortLoginError{}));
+    EXPECT_EQ(talvo::testing::findWidget<orvel::Alert>(window.get()), nullptr);
+    EXPECT_TRUE(peer.requests().isEmpty());
+    saveScreenshot(QStringLiteral("login-sign-up-field-problems-light"));
+}
+
+// On a small window the error under the form is scrolled to, and it says what happened in plain words.
+TEST_F(LoginPagesTest, ErrorAlertIsScrolledIntoViewAndNamesTheUnreachableServer) {
+    QString closed;
+    {
+        orvel::testing::ScriptedPeer gone([](const auto&) { return orvel::testing::ScriptedAnswer{}; });
+        closed = gone.url().toString();
+    }
+    useServer(closed);
+    auto page = static_cast<SignInEmailPage*>(
+        show([](QWidget* context) { return new SignInEmailPage(context); }, QSize(450, 260)));
+    QTest::keyClicks(page->emailField()->field()->lineEdit(), QStringLiteral("ann@example.org"));
+    QTest::keyClicks(page->passwordField()->field()->lineEdit(), QStringLiteral("geheim-geheim"));
+    click(page->signInButton()->button());
+    orvel::Alert* alert = nullptr;
+    ASSERT_TRUE(
+        runUntil([&] { return (alert = talvo::testing::findWidget<orvel::Alert>(window.get())) != nullptr; },
+                 std::chrono::seconds(20)));
+    auto scroll = talvo::testing::findWidget<QScrollArea>(page);
+    ASSERT_NE(scroll, nullptr);
+    const auto inView = [&] {
+        const QRect where(alert->mapTo(scroll->viewport(), QPoint(0, 0)), alert->size());
+        return scroll->viewport()->rect().contains(where);
+    };
+    EXPECT_TRUE(runUntil(inView)) << "the alert is below the visible part of the form";
+    EXPECT_TRUE(hasText(QStringLiteral("Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.")));
+    EXPECT_TRUE(hasText(QUrl(closed).adjusted(QUrl::RemovePath).toString()));
+    EXPECT_FALSE(hasText(QStringLiteral("Connection refused")));
+    saveScreenshot(QStringLiteral("login-sign-in-unreachable-light"));
+}
+
+// The keyboard starts in the first field and Tab follows the form, then the header, and comes back:
+// every stop a named control, none a container.
+TEST_F(LoginPagesTest, TabWalkFollowsEachFormFromItsFirstField) {
+    // The header, then the page's back button, in reading order.
+    const QStringList header{QStringLiteral("Talvo"), QStringLiteral("Einstellungen"),
+                             QStringLiteral("Minimize"), QStringLiteral("Close"), QStringLiteral("Back")};
+    const std::vector<std::pair<std::function<QWidget*(QWidget*)>, QStringList>> screens{
+        {[](QWidget* context) { return new SignInEmailPage(context); },
+         QStringList{QStringLiteral("Email"), QStringLiteral("Passwort"), QStringLiteral("Passwort anzeigen"),
+                     QStringLiteral("Anmelden"), QStringLiteral("Password vergessen?")} +
+             header + QStringList{QStringLiteral("Email")}},
+        // Up to the legal line, whose links are reached inside its one label.
+        {[](QWidget* context) { return new SignUpEmailPage(context, {}); },
+         QStringList{QStringLiteral("Dein Name"), QStringLiteral("Email"), QStringLiteral("Passwort"),
+                     QStringLiteral("Passwort anzeigen")}},
+    };
+    for (const auto& [build, intended] : screens) {
+        SCOPED_TRACE(intended.first().toStdString());
+        show(build);
+        ASSERT_TRUE(runUntil([&] { return talvo::testing::focusedName() == intended.first(); }))
+            << "the first field has the focus on open: " << talvo::testing::focusedName().toStdString();
+        EXPECT_EQ(talvo::testing::tabWalk(window.get(), int(intended.size()) - 1), intended);
+    }
 }
 
 // Against the local server of the test services.

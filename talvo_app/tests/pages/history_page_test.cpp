@@ -271,6 +271,28 @@ TEST_F(HistoryPageTest, LongEmptyAndThousandsOfTakesStayLight) {
     saveScreenshot(window.get(), QStringLiteral("history-long-light"));
 }
 
+// Each entry shows when it was spoken: two takes with the same text differ only by their time, and the
+// rows show that difference. A take without recognised text says so.
+TEST_F(HistoryPageTest, EntriesShowTheirTimeAndATakeWithoutTextSaysSo) {
+    const QDateTime morning(QDate(2026, 3, 4), QTime(9, 15));
+    insert(QStringLiteral("Gleicher Text"), std::nullopt, RecordingStatus::waiting, 0, morning);
+    insert(QStringLiteral("Gleicher Text"), std::nullopt, RecordingStatus::waiting, 0,
+           morning.addSecs(8 * 3600));
+    insert(QString(), std::nullopt, RecordingStatus::waiting, 0, morning.addSecs(9 * 3600));
+    HistoryPage* page = openHistory();
+    ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 3; }));
+    HistoryListView* list = view(page);
+    const auto rowImage = [&](int row) {
+        const QRect area = list->visualRect(page->list()->model()->index(row));
+        return list->viewport()->grab(area).toImage();
+    };
+    EXPECT_EQ(RecordingCardStyle::timeText(morning), QStringLiteral("04.03.2026 09:15"));
+    EXPECT_NE(rowImage(0), rowImage(1)) << "rows of the same text at different times look alike";
+    EXPECT_EQ(page->list()->model()->index(2).data(Qt::DisplayRole).toString(),
+              QStringLiteral("(kein Text erkannt)"));
+    saveScreenshot(window.get(), QStringLiteral("history-times-light"));
+}
+
 // Each write reaches the list as the rows it touched (no reset): the rows stay those of the database in
 // its order, and every row in view is as tall as its text at the list's width, also after the text or the
 // width changed.

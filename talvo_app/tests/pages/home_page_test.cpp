@@ -190,6 +190,28 @@ TEST_F(HomePageTest, ExpandedShowsThisSessionsTakesNewestAtTheBottom) {
     saveScreenshot(window.get(), QStringLiteral("home-expanded-light"));
 }
 
+// After a restart this session has no takes yet, but earlier ones exist: the expanded home says where
+// they are and offers the history.
+TEST_F(HomePageTest, ExpandedAfterARestartLeadsToTheEarlierTakes) {
+    const AppSession earlier = await(database->appSessionsDao()->insertAppSession({}));
+    auto take = RecordingsTableCompanion::insert(
+        CloudRecordingId(QStringLiteral("y")), earlier.id, QStringLiteral("m"), QStringLiteral("von gestern"),
+        RecordingStatus::waiting, RecordingFileType::flac, std::chrono::seconds(1));
+    await(database->recordingsDao()->insertRecording(take));
+    HomePage* page = openHome(HomePageType::expanded);
+    ASSERT_NE(page->history(), nullptr);
+    drainEvents();
+    EXPECT_TRUE(page->history()->showsEmptyText());
+    EXPECT_FALSE(showsText(page, HistorySliverList::emptyText)) << "takes exist, only not from this start";
+    EXPECT_TRUE(showsText(page, HomePage::noTakesThisSessionText));
+    auto history = page->findChild<orvel::Tappable*>(QStringLiteral("historyButton"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisibleTo(window.get()));
+    saveScreenshot(window.get(), QStringLiteral("home-expanded-after-restart-light"));
+    click(history);
+    EXPECT_TRUE(std::holds_alternative<HistoryNavigationState>(navigation->state().value()));
+}
+
 TEST_F(HomePageTest, ShortTakeWithTheButtonIsRejectedAndExplained) {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
         GTEST_SKIP() << "PULSE_SERVER is not set (scripts/test starts PulseAudio)";

@@ -65,6 +65,7 @@ MarkdownAssetPage::MarkdownAssetPage(std::function<QString(const QWidget*)> titl
         delete spinner;
         auto scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
         scroll->setWidgetResizable(true);
         scroll->viewport()->setAutoFillBackground(false);
         auto text = new orvel::MarkdownText(markdown_);

@@ -3,10 +3,12 @@
 #include "talvo_frame/app_logo.h"
 
 #include "orvel_components/icons/material_icons.h"
+#include "orvel_components/themes/app.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -41,6 +43,11 @@ QColor HeaderTappable::buttonBackground() const {
     QColor grey = brightness_ == orvel::Brightness::light ? QColor(0xFFEEEEEE) : QColor(0xFF424242);
     grey.setAlphaF(isTapEnabled() ? 0.7f : 1.0f);
     return grey;
+}
+
+void HeaderTappable::setBrightness(orvel::Brightness brightness) {
+    brightness_ = brightness;
+    update();
 }
 
 void HeaderTappable::paintSurface(QPainter& painter) {
@@ -96,7 +103,7 @@ void WindowsDraggableHeader::mouseMoveEvent(QMouseEvent* event) {
 void WindowsDraggableHeader::mouseReleaseEvent(QMouseEvent*) { pressed_ = false; }
 
 DesktopHeader::DesktopHeader(orvel::Brightness brightness, DesktopHeaderOptions options, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), brightness_(brightness) {
     auto row = new QWidget;
     auto layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 2, 6, 2);
@@ -138,6 +145,36 @@ DesktopHeader::DesktopHeader(orvel::Brightness brightness, DesktopHeaderOptions 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new WindowsDraggableHeader(row));
     setFixedHeight(kDesktopHeaderHeight);
+}
+
+void DesktopHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        followTheme();
+    }
+    QWidget::changeEvent(event);
+}
+
+void DesktopHeader::followTheme() {
+    const orvel::Brightness brightness = orvel::AppTheme::of(this).brightness;
+    if (brightness == brightness_ || !orvel::App::of(this)) {
+        return;
+    }
+    brightness_ = brightness;
+    const QColor foreground = headerForeground(brightness);
+    for (auto button : findChildren<HeaderTappable*>()) {
+        button->setBrightness(brightness);
+    }
+    // IconView has no meta-object of its own: findChildren<IconView*> would match every widget.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (auto icon = dynamic_cast<orvel::IconView*>(child)) {
+            icon->setColor(foreground);
+        }
+    }
+    for (auto label : findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, foreground);
+        label->setPalette(palette);
+    }
 }
 
 } // namespace talvo

@@ -18,6 +18,7 @@ public:
     HeaderTappable(orvel::Brightness brightness, const QString& tooltip, std::function<void()> action, QWidget* content,
                    int width = 32, QWidget* parent = nullptr);
     QColor buttonBackground() const;
+    void setBrightness(orvel::Brightness brightness);
 
 protected:
     void paintSurface(QPainter& painter) override;
@@ -65,8 +66,15 @@ public:
     DesktopHeader(orvel::Brightness brightness, DesktopHeaderOptions options, QWidget* parent = nullptr);
     orvel::Tappable* brandButton() const { return brand_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The theme may change while the screen is open: the header's black or white follows it.
+    void followTheme();
+
     orvel::Tappable* brand_;
+    orvel::Brightness brightness_;
 };
 
 } // namespace talvo

@@ -11,12 +11,17 @@
 
 namespace talvo {
 
-QString RecordingActions::displayedText(const Recording& recording) {
+QString RecordingActions::text(const Recording& recording) {
     return recording.editedText.value_or(recording.generatedText);
 }
 
+QString RecordingActions::displayedText(const Recording& recording) {
+    const QString shown = text(recording);
+    return shown.trimmed().isEmpty() ? noTextRecognised : shown;
+}
+
 void RecordingActions::copyToClipboard(const Recording& recording) {
-    QGuiApplication::clipboard()->setText(displayedText(recording));
+    QGuiApplication::clipboard()->setText(text(recording));
     orvel::AutoCloseToastOptions options;
     options.autoCloseDuration = std::chrono::seconds(1);
     options.type = orvel::ToastType::info;

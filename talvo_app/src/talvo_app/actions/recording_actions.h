@@ -14,10 +14,15 @@ namespace talvo {
 // What the user can do with one take of the history.
 class RecordingActions {
 public:
+    static inline const QString noTextRecognised = QStringLiteral("(kein Text erkannt)");
+
     // The edited text when there is one (even an empty one), otherwise the generated text.
+    static QString text(const Recording& recording);
+    // The text as the history shows it: a take in which nothing was recognised says so instead of
+    // appearing as an empty card.
     static QString displayedText(const Recording& recording);
 
-    // Puts the displayed text on the clipboard and says so in a one-second toast.
+    // Puts the text on the clipboard and says so in a one-second toast.
     static void copyToClipboard(const Recording& recording);
 
     // Asks first; on confirmation deletes the row, then its audio file. True when deleted. The database

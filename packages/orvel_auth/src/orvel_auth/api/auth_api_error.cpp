@@ -6,6 +6,10 @@
 namespace orvel {
 
 AuthApiError AuthApiError::parse(const QString& body) {
+    return tryParse(body).value_or(AuthApiError{QStringLiteral("UNKNOWN_ERROR"), body});
+}
+
+std::optional<AuthApiError> AuthApiError::tryParse(const QString& body) {
     const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
     const QJsonValue error = document.object().value(QStringLiteral("error"));
     const QJsonValue code = error.toObject().value(QStringLiteral("code"));
@@ -13,7 +17,7 @@ AuthApiError AuthApiError::parse(const QString& body) {
     if (document.isObject() && error.isObject() && code.isString() && message.isString()) {
         return AuthApiError{code.toString(), message.toString()};
     }
-    return AuthApiError{QStringLiteral("UNKNOWN_ERROR"), body};
+    return std::nullopt;
 }
 
 } // namespace orvel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orvel {
 
 // The error body of the authentication API: {"error": {"code": ..., "message": ...}}.
@@ -13,6 +15,8 @@ struct AuthApiError {
 
     // Never fails: a text of another form gives "UNKNOWN_ERROR" with the text itself as the message.
     static AuthApiError parse(const QString& body);
+    // Nothing when the text is not of that form (an HTML error page, an empty body).
+    static std::optional<AuthApiError> tryParse(const QString& body);
 };
 
 } // namespace orvel

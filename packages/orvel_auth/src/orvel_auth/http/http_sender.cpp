@@ -55,6 +55,23 @@ QString reasonPhrase(const QString& latin1, int statusCode) {
     const QString decoded = utf8(raw);
     return utf8.hasError() ? latin1 : decoded;
 }
+
+TransportProblem transportProblem(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::UnknownNetworkError:
+        return TransportProblem::unreachable;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportProblem::tls;
+    default:
+        return TransportProblem::other;
+    }
+}
 } // namespace
 
 HttpSender::HttpSender(HttpTimeouts timeouts)
@@ -88,7 +105,8 @@ QCoro::Task<HttpResponse> HttpSender::sendPhasedUpload(QUrl url, QList<QPair<QBy
     }
     if (watch.expired()) {
         reply->deleteLater();
-        throw HttpTimeoutError(*watch.expired());
+        const QUrl address = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        throw HttpTimeoutError(*watch.expired(), TransportProblem::timeout, address);
     }
     co_return co_await finish(reply, timeouts_.upload);
 }
@@ -98,14 +116,17 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     if (!reply->isFinished()) {
         co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     }
+    const QUrl address =
+        reply->url().adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
     // Nothing here aborts a reply, so a cancellation is the transfer timeout firing.
     if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
         throw HttpTimeoutError(
-            QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)));
+            QStringLiteral("The server did not answer within %1").arg(timeoutText(timeout)),
+            TransportProblem::timeout, address);
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        throw HttpTransportError(reply->errorString());
+        throw HttpTransportError(reply->errorString(), transportProblem(reply->error()), address);
     }
     HttpResponse response;
     response.statusCode = status.toInt();

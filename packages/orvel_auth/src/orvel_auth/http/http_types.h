@@ -52,10 +52,22 @@ public:
     virtual QCoro::Task<HttpRequest> intercept(HttpRequest request) = 0;
 };
 
+// Why a request got no answer; the screens word each differently.
+enum class TransportProblem { unreachable, timeout, tls, other };
+
 // No answer: connection refused, name not resolved, TLS, or the transfer timed out.
 class HttpTransportError : public Exception {
 public:
-    using Exception::Exception;
+    explicit HttpTransportError(const QString& message, TransportProblem problem = TransportProblem::other,
+                                QUrl url = {})
+        : Exception(message), problem_(problem), url_(std::move(url)) {}
+    TransportProblem problem() const { return problem_; }
+    // The request's address (without credentials), for messages and the log.
+    const QUrl& url() const { return url_; }
+
+private:
+    TransportProblem problem_;
+    QUrl url_;
 };
 
 // A phase of an upload that ran out of time (connecting, sending, waiting for the answer).

@@ -4,6 +4,13 @@
 
 namespace orvel {
 
+bool EmailFormState::fieldsAcceptable(bool newPassword) {
+    emailProblem_.add(emailFieldProblem(email_.value()));
+    // Sign-in takes the password as it is: an account may predate today's rules.
+    passwordProblem_.add(newPassword ? newPasswordFieldProblem(password_.value()) : QString());
+    return emailProblem_.value().isEmpty() && passwordProblem_.value().isEmpty();
+}
+
 QCoro::Task<> SignInEmailBloc::signIn() {
     auto self = shared_from_this();
     if (isLoading_.value()) {
@@ -14,6 +21,9 @@ QCoro::Task<> SignInEmailBloc::signIn() {
         co_return;
     }
     loginError_.add(std::nullopt);
+    if (!fieldsAcceptable(false)) {
+        co_return;
+    }
     isLoading_.add(true);
     try {
         const LoginResult result = co_await loginController_->signInWithEmail(email_.value(), password_.value());
@@ -21,7 +31,8 @@ QCoro::Task<> SignInEmailBloc::signIn() {
             loginError_.add(*result.error);
         }
     } catch (const std::exception& error) {
-        loginError_.add(UnknownLoginError{QStringLiteral("UnknownLoginError"), errorText(error)});
+        loginError_.add(serverProblem(error).value_or(
+            UnknownLoginError{QStringLiteral("UnknownLoginError"), errorText(error)}));
     }
     isLoading_.add(false);
 }
@@ -36,6 +47,9 @@ QCoro::Task<> SignUpEmailBloc::signUp() {
         co_return;
     }
     loginError_.add(std::nullopt);
+    if (!fieldsAcceptable(true)) {
+        co_return;
+    }
     isLoading_.add(true);
     try {
         const LoginResult result =
@@ -44,7 +58,8 @@ QCoro::Task<> SignUpEmailBloc::signUp() {
             loginError_.add(*result.error);
         }
     } catch (const std::exception& error) {
-        loginError_.add(UnknownLoginError{errorText(error), QStringLiteral("An unknown error occurred.")});
+        loginError_.add(serverProblem(error).value_or(
+            UnknownLoginError{errorText(error), QStringLiteral("An unknown error occurred.")}));
     }
     isLoading_.add(false);
 }

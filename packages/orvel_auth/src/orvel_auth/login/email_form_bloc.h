@@ -21,14 +21,26 @@ public:
     DataSubject<bool>& obscurePassword() { return obscurePassword_; }
     DataSubject<std::optional<LoginError>>& loginError() { return loginError_; }
     DataSubject<bool>& isLoading() { return isLoading_; }
+    // What is wrong with a field's text, shown at the field; empty when nothing is.
+    DataSubject<QString>& emailProblem() { return emailProblem_; }
+    DataSubject<QString>& passwordProblem() { return passwordProblem_; }
 
 protected:
+    // Checks the fields before sending; false (with the problems published) when one is not acceptable.
+    bool fieldsAcceptable(bool newPassword);
+    // The error to show for a failed call, or nothing when it is not about the server.
+    std::optional<LoginError> serverProblem(const std::exception& failure) const {
+        return loginController_->serverProblem(failure);
+    }
+
     std::shared_ptr<OrvelAuthLoginController> loginController_;
     DataSubject<QString> email_{QString()};
     DataSubject<QString> password_{QString()};
     DataSubject<bool> obscurePassword_{true};
     DataSubject<std::optional<LoginError>> loginError_{std::nullopt};
     DataSubject<bool> isLoading_{false};
+    DataSubject<QString> emailProblem_{QString()};
+    DataSubject<QString> passwordProblem_{QString()};
 };
 
 class SignInEmailBloc : public BlocBase, public EmailFormState, public std::enable_shared_from_this<SignInEmailBloc> {

@@ -1,5 +1,7 @@
 #include "orvel_auth/login/login_error.h"
 
+#include <QRegularExpression>
+
 namespace orvel {
 
 namespace {
@@ -9,6 +11,28 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
+QString serverProblemText(const ServerProblemLoginError& problem) {
+    QString sentence;
+    switch (problem.kind) {
+    case ServerProblemLoginError::Kind::unreachable:
+        sentence = QStringLiteral("Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.");
+        break;
+    case ServerProblemLoginError::Kind::timeout:
+        sentence =
+            QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
+        break;
+    case ServerProblemLoginError::Kind::tls:
+        sentence = QStringLiteral("Keine sichere Verbindung zum Server möglich. Bitte die Adresse prüfen "
+                                  "(https:// nur, wenn der Server es anbietet).");
+        break;
+    case ServerProblemLoginError::Kind::unexpectedAnswer:
+        sentence =
+            QStringLiteral("Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später "
+                           "erneut versuchen.");
+        break;
+    }
+    return sentence + QStringLiteral("\nAdresse: ") + problem.address;
+}
 } // namespace
 
 QString loginErrorToString(const LoginError& error) {
@@ -27,8 +51,27 @@ QString loginErrorToString(const LoginError& error) {
             [](const InvalidCredentialsLoginError&) {
                 return QStringLiteral("Deine E-Mail oder dein Passwort ist ungültig.");
             },
+            [](const ServerProblemLoginError& e) { return serverProblemText(e); },
         },
         error);
+}
+
+QString emailFieldProblem(const QString& email) {
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
+    if (email.size() > 320 || !shape.match(email.trimmed()).hasMatch()) {
+        return QStringLiteral("Bitte eine gültige E-Mail-Adresse eingeben, zum Beispiel name@beispiel.de.");
+    }
+    return QString();
+}
+
+QString newPasswordFieldProblem(const QString& password) {
+    if (password.size() < 8) {
+        return loginErrorToString(PasswordTooShortLoginError{});
+    }
+    if (password.size() > 256) {
+        return QStringLiteral("Dein Passwort ist zu lang. Es darf höchstens 256 Zeichen lang sein.");
+    }
+    return QString();
 }
 
 } // namespace orvel

@@ -1,6 +1,8 @@
 #include "orvel_auth/login/orvel_auth_login_controller.h"
 
 #include "orvel_auth/api/auth_api_error.h"
+#include "orvel_auth/http/http_types.h"
+#include "orvel_auth/http/json_reader.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
 
@@ -14,7 +16,17 @@ template <typename R>
 QCoro::Task<LoginResult> OrvelAuthLoginController::finishSignIn(Response<R> response) {
     auto self = shared_from_this();
     if (!response.isSuccessful) {
-        co_return LoginResult::failed(parseLoginError(response.error.value_or(QString())));
+        const QString body = response.error.value_or(QString());
+        if (!AuthApiError::tryParse(body)) {
+            logLine(QStringLiteral("Sign-in: %1 answered HTTP %2 %3 without an API error (%4 bytes)")
+                        .arg(serverAddress())
+                        .arg(response.statusCode)
+                        .arg(response.reasonPhrase)
+                        .arg(body.toUtf8().size()));
+            co_return LoginResult::failed(
+                ServerProblemLoginError{ServerProblemLoginError::Kind::unexpectedAnswer, serverAddress()});
+        }
+        co_return LoginResult::failed(parseLoginError(body));
     }
     if (!response.body) {
         throw JsonFormatError(R::typeName() + QStringLiteral(": the successful answer has no body"));
@@ -75,6 +87,44 @@ QCoro::Task<bool> OrvelAuthLoginController::storeNewSession(AuthSession session)
 QString OrvelAuthLoginController::createOauth2SignInUrl(const QString& callbackUrl, const QString& provider) const {
     return apiController_->api().baseUrl().toString() + QStringLiteral("/v1/oauth2/sign-in/") + encodeUriComponent(provider) +
            QStringLiteral("?callbackURL=") + encodeUriComponent(callbackUrl);
+}
+
+QString OrvelAuthLoginController::serverAddress() const {
+    return apiController_->api()
+        .baseUrl()
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
+}
+
+std::optional<LoginError> OrvelAuthLoginController::serverProblem(const std::exception& failure) const {
+    using Kind = ServerProblemLoginError::Kind;
+    std::optional<Kind> kind;
+    if (const auto* transport = dynamic_cast<const HttpTransportError*>(&failure)) {
+        switch (transport->problem()) {
+        case TransportProblem::unreachable:
+            kind = Kind::unreachable;
+            break;
+        case TransportProblem::timeout:
+            kind = Kind::timeout;
+            break;
+        case TransportProblem::tls:
+            kind = Kind::tls;
+            break;
+        case TransportProblem::other:
+            kind = Kind::unexpectedAnswer;
+            break;
+        }
+        logLine(QStringLiteral("Sign-in: no answer from %1: %2")
+                    .arg(transport->url().toString(), errorText(failure)));
+    } else if (dynamic_cast<const JsonFormatError*>(&failure)) {
+        kind = Kind::unexpectedAnswer;
+        logLine(QStringLiteral("Sign-in: %1 answered in an unknown form: %2")
+                    .arg(serverAddress(), errorText(failure)));
+    }
+    if (!kind) {
+        return std::nullopt;
+    }
+    return ServerProblemLoginError{*kind, serverAddress()};
 }
 
 LoginError OrvelAuthLoginController::parseLoginError(const QString& errorText) {

@@ -31,6 +31,12 @@ public:
 
     static LoginError parseLoginError(const QString& errorText);
 
+    // The server as the user chose it (scheme, host and port), for messages about reaching it.
+    QString serverAddress() const;
+    // A failure of signInWithEmail/signUpWithEmail in the user's words, when it is about the server
+    // (no connection, no answer, an answer that is not the API's); the detail goes to the log.
+    std::optional<LoginError> serverProblem(const std::exception& failure) const;
+
     const std::shared_ptr<OrvelAuthApiController>& apiController() const { return apiController_; }
 
 private:

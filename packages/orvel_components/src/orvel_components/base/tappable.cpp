@@ -1,6 +1,7 @@
 #include "orvel_components/base/tappable.h"
 
 #include "orvel_components/base/other/optional_tooltip.h"
+#include "orvel_components/base/tappable_accessible.h"
 #include "orvel_components/themes/app_theme.h"
 
 #include <QCoreApplication>
@@ -57,10 +58,20 @@ void TappableEffect::setOverlay(const QColor& fill, const QColor& border, qreal 
     update();
 }
 
+void TappableEffect::setFocusRing(const QColor& color) {
+    ring_ = color;
+    update();
+}
+
+QRectF TappableEffect::boundingRectFor(const QRectF& sourceRect) const {
+    const qreal pad = kFocusRingWidth + kFocusRingGap;
+    return sourceRect.adjusted(-pad, -pad, pad, pad);
+}
+
 void TappableEffect::draw(QPainter* painter) {
     QPoint offset;
     const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    const QRectF bounds = boundingRect();
+    const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
     const QPointF centre = bounds.center();
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -81,11 +92,19 @@ void TappableEffect::draw(QPainter* painter) {
             painter->drawPath(path);
         }
     }
+    if (ring_.isValid()) {
+        const qreal inset = kFocusRingGap + kFocusRingWidth / 2.0;
+        painter->setPen(QPen(ring_, kFocusRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(bounds.adjusted(-inset, -inset, inset, inset), radius_ + inset,
+                                 radius_ + inset);
+    }
     painter->restore();
 }
 
 Tappable::Tappable(QWidget* parent) : QWidget(parent), effect_(new TappableEffect(this)) {
     KeyboardNavigation::instance();
+    TappableAccessible::install();
     setGraphicsEffect(effect_);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
@@ -201,6 +220,25 @@ void Tappable::keyPressEvent(QKeyEvent* event) {
     onTap();
 }
 
+void Tappable::tap() {
+    if (!isTapEnabled()) {
+        return;
+    }
+    auto onTap = onTap_; // the callback may replace or delete this tappable
+    onTap();
+}
+
+void Tappable::setAccessibleChecked(std::optional<bool> checked) {
+    if (checked == accessibleChecked_) {
+        return;
+    }
+    accessibleChecked_ = checked;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void Tappable::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     refreshOverlay();
@@ -239,18 +277,14 @@ void Tappable::changeEvent(QEvent* event) {
 }
 
 void Tappable::refreshOverlay() {
-    if (!isTapEnabled() || !(hovered_ || focused_ || pressed_)) {
+    effect_->setFocusRing(isTapEnabled() && focused_ ? AppTheme::of(this).palette.primary : QColor());
+    if (!isTapEnabled() || !(hovered_ || pressed_)) {
         effect_->setOverlay(QColor(), QColor(), radius_);
         return;
     }
     QColor fill = AppTheme::of(this).tappableGrey;
     fill.setAlphaF(0.3f);
-    QColor border;
-    if (focused_) {
-        border = AppTheme::of(this).tappableGrey;
-        border.setAlphaF(0.5f);
-    }
-    effect_->setOverlay(fill, border, radius_);
+    effect_->setOverlay(fill, QColor(), radius_);
 }
 
 void Tappable::notifyState() {

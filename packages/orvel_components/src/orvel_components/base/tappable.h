@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAccessible>
 #include <QGraphicsEffect>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -22,22 +24,31 @@ public:
     explicit TappableEffect(QObject* parent = nullptr) : QGraphicsEffect(parent) {}
     void setScale(qreal scale);
     void setOverlay(const QColor& fill, const QColor& border, qreal radius);
+    // The keyboard focus ring, drawn just outside the control so that it shows on any fill.
+    void setFocusRing(const QColor& color);
+    QColor focusRing() const { return ring_; }
     qreal scale() const { return scale_; }
 
 protected:
     void draw(QPainter* painter) override;
+    QRectF boundingRectFor(const QRectF& sourceRect) const override;
 
 private:
     qreal scale_ = 1.0;
     QColor fill_;
     QColor border_;
+    QColor ring_;
     qreal radius_ = 8;
 };
+
+constexpr int kFocusRingWidth = 2;
+constexpr int kFocusRingGap = 1;
 
 // The press-animated surface every control is built on. Enabled only while it has a tap callback:
 // then it shows the pointing hand, takes the focus with Tab and reacts to clicks, Enter and Space.
 // Pressing scales it to 0.8 (200 ms); a safety timer restores it after one second even while the
-// pointer is still held. Hover, focus and press lay a grey overlay over it; focus adds a border.
+// pointer is still held. Hover and press lay a grey overlay over it; keyboard focus draws a 2-pixel ring
+// in the primary colour around it, so focus and hover never look alike.
 class Tappable : public QWidget {
     Q_OBJECT
 
@@ -56,9 +67,20 @@ public:
     // Called whenever the hovered or focused flag changes, so content can restyle itself.
     void setStateListener(StateListener listener);
 
+    // What a screen reader hears: a push button unless said otherwise (a switch is a check box, one
+    // of several choices a radio button), with its checked state where it has one.
+    void setAccessibleRole(QAccessible::Role role) { accessibleRole_ = role; }
+    QAccessible::Role accessibleRole() const { return accessibleRole_; }
+    void setAccessibleChecked(std::optional<bool> checked);
+    std::optional<bool> accessibleChecked() const { return accessibleChecked_; }
+    // Runs the tap callback, as a click, Enter or an assistive technology's press action does.
+    void tap();
+
     bool isHovered() const { return hovered_; }
     bool isPressed() const { return pressed_; }
     bool hasFocusFlag() const { return focused_; }
+    // The ring's colour while the focus ring shows, invalid otherwise.
+    QColor focusRingColor() const { return effect_->focusRing(); }
     qreal scale() const { return effect_->scale(); }
     qreal targetScale() const { return targetScale_; }
 
@@ -94,6 +116,8 @@ private:
     qreal radius_ = 8;
     qreal targetScale_ = 1.0;
     bool scaleOnPress_ = true;
+    QAccessible::Role accessibleRole_ = QAccessible::Button;
+    std::optional<bool> accessibleChecked_;
     bool hovered_ = false;
     bool focused_ = false;
     bool pressed_ = false;

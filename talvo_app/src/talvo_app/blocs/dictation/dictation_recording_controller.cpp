@@ -305,6 +305,11 @@ const AppSettings& DictationRecordingController::settings() const {
 }
 
 void DictationRecordingController::autoPasteText(const QString& text) {
+    // Nothing recognised: pasting nothing (or typing a blank) would only disturb the other program.
+    if (text.trimmed().isEmpty()) {
+        orvel::logLine(QStringLiteral("No text recognised: nothing pasted"));
+        return;
+    }
     switch (settings().autoPasteType) {
     case AutoPasteType::cursorViaClipboard:
         orvel::fireAndForget(pasteThroughChannel(environment_.pasteMessenger, false, text));

@@ -119,6 +119,7 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent) {
 
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(new orvel::LimitedContainerPadded(body));

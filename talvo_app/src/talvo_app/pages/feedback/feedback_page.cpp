@@ -88,6 +88,8 @@ CategoryChip::CategoryChip(const FeedbackCategoryInfo& category, bool selected, 
     setRadius(10);
     setOnTap(std::move(onTap));
     setAccessibleName(category.label);
+    setAccessibleRole(QAccessible::RadioButton);
+    setAccessibleChecked(selected);
 }
 
 QSize CategoryChip::sizeHint() const {
@@ -130,6 +132,7 @@ RatingButton::RatingButton(int value, bool filled, std::function<void()> onTap, 
     setOnTap(std::move(onTap));
     setTooltipText(tooltipFor(value));
     setAccessibleName(tooltipFor(value));
+    setAccessibleRole(QAccessible::RadioButton);
 }
 
 void RatingButton::paintSurface(QPainter& painter) {
@@ -186,7 +189,9 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         for (int n = 1; n <= 5; ++n) {
-            row->addWidget(new RatingButton(n, n <= rating, [bloc, n] { bloc->rating().add(n); }));
+            auto button = new RatingButton(n, n <= rating, [bloc, n] { bloc->rating().add(n); });
+            button->setAccessibleChecked(n == rating);
+            row->addWidget(button);
         }
         row->addStretch(1);
         return holder;
@@ -201,6 +206,8 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
     fieldOptions.maxLines = 6;
     fieldOptions.onChanged = [bloc](const QString& text) { bloc->feedbackText().add(text); };
     textField_ = new orvel::StyledTextfield(fieldOptions);
+    textField_->editor()->setAccessibleName(QStringLiteral("Dein Feedback"));
+    orvel::focusFirstWhenShown(textField_->editor());
     column->addWidget(textField_);
 
     column->addSpacing(8);
@@ -230,6 +237,7 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
 
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(new orvel::LimitedContainerPadded(body));

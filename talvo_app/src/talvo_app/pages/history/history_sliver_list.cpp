@@ -34,8 +34,11 @@ void RecordingTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     QRect card = option.rect;
     card.setBottom(card.bottom() - RecordingCardStyle::spacingBelow);
     const bool focused = (option.state & QStyle::State_HasFocus) && view && view->hasFocus();
-    RecordingCardStyle::paint(*painter, card, index.data(Qt::DisplayRole).toString(), option.font, false, focused,
-                              theme.isDark(), theme.card, option.palette.color(QPalette::WindowText));
+    RecordingCardStyle::paint(
+        *painter, card,
+        RecordingCardStyle::timeText(index.data(RecordingListModel::CreatedAtRole).toDateTime()),
+        index.data(Qt::DisplayRole).toString(), option.font, false, focused, theme.isDark(), theme.card,
+        option.palette.color(QPalette::WindowText));
 }
 
 QSize RecordingTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -191,6 +194,10 @@ HistorySliverList::HistorySliverList(std::optional<AppSessionId> sessionId, std:
 }
 
 bool HistorySliverList::showsEmptyText() const { return stack_->currentWidget() == empty_; }
+
+void HistorySliverList::setEmptyText(const QString& text) {
+    empty_->setText(text);
+}
 
 void HistorySliverList::showRecordings(const RecordingListChange& change) {
     const bool first = !model_->isLoaded();

@@ -75,6 +75,7 @@ public:
     RecordingListModel* model() const { return model_; }
     HistoryListView* view() const { return view_; }
     bool showsEmptyText() const;
+    void setEmptyText(const QString& text);
 
 private:
     void showRecordings(const RecordingListChange& change);

@@ -54,6 +54,8 @@ QVariant RecordingListModel::data(const QModelIndex& index, int role) const {
         return RecordingActions::displayedText(recording);
     case RecordingIdRole:
         return recording.id.value();
+    case CreatedAtRole:
+        return recording.createdAt;
     default:
         return {};
     }

@@ -14,6 +14,7 @@ namespace talvo {
 class RecordingListModel : public QAbstractListModel {
 public:
     static constexpr int RecordingIdRole = Qt::UserRole + 1;
+    static constexpr int CreatedAtRole = Qt::UserRole + 2;
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -111,7 +111,7 @@ QWidget* statusBadge(const QString& icon, const QColor& colour, const QString& t
 // The card of a tile, painted like the rows of the list.
 class RecordingCard : public QWidget {
 public:
-    explicit RecordingCard(QString text) : text_(std::move(text)) {
+    RecordingCard(QString time, QString text) : time_(std::move(time)), text_(std::move(text)) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
@@ -127,8 +127,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const auto& theme = orvel::AppTheme::of(this);
-        RecordingCardStyle::paint(painter, rect(), text_, font(), hovered_, false, theme.isDark(), theme.card,
-                                  palette().color(QPalette::WindowText));
+        RecordingCardStyle::paint(painter, rect(), time_, text_, font(), hovered_, false, theme.isDark(),
+                                  theme.card, palette().color(QPalette::WindowText));
     }
     void mouseReleaseEvent(QMouseEvent*) override { emitTap(); }
 
@@ -143,6 +143,7 @@ public:
     std::function<void()> onTap;
 
 private:
+    QString time_;
     QString text_;
     bool hovered_ = false;
 };
@@ -162,32 +163,55 @@ QColor RecordingCardStyle::border(bool hovered, bool dark) {
     return dark ? QColor(0xBD, 0xBD, 0xBD) : QColor(0x75, 0x75, 0x75);
 }
 
+QString RecordingCardStyle::timeText(const QDateTime& createdAt) {
+    return createdAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QFont RecordingCardStyle::timeFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(11);
+    return font;
+}
+
+int RecordingCardStyle::timeLineHeight(const QFont& base) {
+    return QFontMetrics(timeFont(base)).height() + 4;
+}
+
 int RecordingCardStyle::cardHeight(const QString& text, const QFont& base, int width) {
     QTextLayout layout(text, font(base));
     const qreal textHeight = layoutLines(layout, qMax(1, width - 2 * padding));
     // An empty transcript still gets a card of one line, so it can be seen and clicked.
     const int lines = qMax(qCeil(textHeight), QFontMetrics(font(base)).height());
-    return lines + 2 * padding;
+    return timeLineHeight(base) + lines + 2 * padding;
 }
 
-void RecordingCardStyle::paint(QPainter& painter, const QRect& card, const QString& text, const QFont& base, bool hovered,
-                               bool focused, bool dark, const QColor& cardColour, const QColor& textColour) {
+void RecordingCardStyle::paint(QPainter& painter, const QRect& card, const QString& time, const QString& text,
+                               const QFont& base, bool hovered, bool focused, bool dark,
+                               const QColor& cardColour, const QColor& textColour) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(border(hovered || focused, dark), focused ? 2 : 1));
     painter.setBrush(cardColour);
     painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    QColor muted = textColour;
+    muted.setAlphaF(0.6f);
+    painter.setPen(muted);
+    painter.setFont(timeFont(base));
+    painter.drawText(
+        QRect(card.left() + padding, card.top() + padding, card.width() - 2 * padding, timeLineHeight(base)),
+        Qt::AlignLeft | Qt::AlignTop, time);
     QTextLayout layout(text, font(base));
     layoutLines(layout, qMax(1, card.width() - 2 * padding));
     painter.setPen(textColour);
-    layout.draw(&painter, QPointF(card.left() + padding, card.top() + padding));
+    layout.draw(&painter, QPointF(card.left() + padding, card.top() + padding + timeLineHeight(base)));
     painter.restore();
 }
 
 RecordingTile::RecordingTile(Recording recording, QWidget* parent) : QWidget(parent), recording_(std::move(recording)) {
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, RecordingCardStyle::spacingBelow);
-    auto card = new RecordingCard(RecordingActions::displayedText(recording_));
+    auto card = new RecordingCard(RecordingCardStyle::timeText(recording_.createdAt),
+                                  RecordingActions::displayedText(recording_));
     card->onTap = [this] { RecordingActions::copyToClipboard(recording_); };
     QPointer<RecordingTile> self(this);
     hover_ = new orvel::HoverPopup2(

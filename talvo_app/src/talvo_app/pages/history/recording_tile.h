@@ -23,10 +23,15 @@ struct RecordingCardStyle {
     static constexpr int radius = 8;
     static QFont font(const QFont& base);
     static QColor border(bool hovered, bool dark);
+    // The time of the take, in a small line above its text.
+    static QString timeText(const QDateTime& createdAt);
+    static QFont timeFont(const QFont& base);
+    static int timeLineHeight(const QFont& base);
     // Height of the card (without the space below it) for a text in a card of that width.
     static int cardHeight(const QString& text, const QFont& base, int width);
-    static void paint(QPainter& painter, const QRect& card, const QString& text, const QFont& base, bool hovered,
-                      bool focused, bool dark, const QColor& cardColour, const QColor& textColour);
+    static void paint(QPainter& painter, const QRect& card, const QString& time, const QString& text,
+                      const QFont& base, bool hovered, bool focused, bool dark, const QColor& cardColour,
+                      const QColor& textColour);
 };
 
 // The live tile of one take: a click copies its text; the pointer over it brings up the date above and

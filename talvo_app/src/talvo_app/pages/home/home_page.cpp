@@ -43,9 +43,11 @@ void HomePage::build(HomePageType type) {
     if (type == HomePageType::expanded) {
         auto bloc = DictationBloc::of(this);
         auto list = new HistorySliverList(bloc->appSession().id, content_);
+        // This list starts empty at every start; earlier takes are one click away in the history.
+        list->setEmptyText(noTakesThisSessionText);
         bloc->historyScrollController().attach(list->view(), HistoryScrollController::NewestEnd::bottom);
         column->addWidget(list, 1);
-        column->addWidget(new RecordingContainer(false, content_));
+        column->addWidget(new RecordingContainer(true, content_));
     } else {
         column->addWidget(new RecordingContainer(true, content_), 1);
     }

@@ -20,6 +20,9 @@ class HomePage : public QWidget {
     Q_OBJECT
 
 public:
+    static inline const QString noTakesThisSessionText =
+        QStringLiteral("Seit dem Start noch keine Aufnahmen. Alle Aufnahmen finden Sie in der Historie.");
+
     // `parent` must sit below the signed-in core's providers.
     explicit HomePage(QWidget* parent);
 

@@ -57,6 +57,7 @@ void buildPage(QWidget* page, QWidget* context, QWidget* scrolling, QWidget* bot
     column->addWidget(loginHeader(context));
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(new orvel::LimitedContainerPadded(scrolling));

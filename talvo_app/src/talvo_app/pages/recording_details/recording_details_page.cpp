@@ -98,6 +98,7 @@ RecordingDetailsBody::RecordingDetailsBody(std::shared_ptr<RecordingDetailsContr
     outer->setContentsMargins(0, 0, 0, 0);
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);

@@ -88,6 +88,8 @@ public:
             const AppThemeMode mode = button.mode;
             auto tappable = new orvel::SimpleTappable(content, [onPressed, mode] { onPressed(mode); }, options, this);
             tappable->setAccessibleName(button.tooltip);
+            tappable->setAccessibleRole(QAccessible::RadioButton);
+            tappable->setAccessibleChecked(selected);
             tappable->setProperty("selected", selected);
             row->addWidget(tappable);
         }

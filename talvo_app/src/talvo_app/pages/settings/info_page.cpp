@@ -17,6 +17,7 @@ InfoPage::InfoPage(QWidget* parent) : QWidget(parent) {
     page->addWidget(new DesktopHeader(orvel::AppTheme::of(parent).brightness, {}));
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     // The text keeps its natural height at the top; the rest of a tall window stays empty below it.

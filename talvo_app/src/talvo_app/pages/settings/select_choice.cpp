@@ -19,7 +19,11 @@ QWidget* buildSelectItemTile(const QString& title, const QString& description, b
         check->setAccessibleName(QStringLiteral("selected"));
         options.trailing = check;
     }
-    return new orvel::Tile(std::move(options));
+    auto tile = new orvel::Tile(std::move(options));
+    // One of several choices: the chosen one is checked (and has nothing more to do).
+    tile->setAccessibleRole(QAccessible::RadioButton);
+    tile->setAccessibleChecked(selected);
+    return tile;
 }
 
 QCoro::Task<> storeSettingsChanges(std::shared_ptr<AppSettingsBloc> bloc, AppSettingsChanges changes) {

@@ -23,6 +23,8 @@ namespace talvo {
 QWidget* scrollingFormColumn(QWidget* form) {
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop of its own: the focused field is scrolled into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(new orvel::LimitedContainerPadded(form));
@@ -50,8 +52,9 @@ SignInEmailPage::SignInEmailPage(QWidget* context, QWidget* form)
     auto bloc = orvel::SignInEmailBloc::of(context);
     auto column = emailFormColumn(form, context);
 
-    email_ = emailTextField(bloc->emailController());
+    email_ = emailTextField(*bloc);
     column->addWidget(email_);
+    orvel::focusFirstWhenShown(email_->field()->editor());
 
     auto submit = [bloc] {
         if (!bloc->isLoading().value()) {

@@ -7,6 +7,7 @@
 #include "talvo_app/widgets/login/tappable_text_span.h"
 
 #include "orvel_auth/login/email_form_bloc.h"
+#include "orvel_components/base/utils/layout.h"
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_utils/async/fire_and_forget.h"
 
@@ -32,8 +33,9 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
     nameOptions.autofillHints = {QStringLiteral("name")};
     name_ = new BoundTextField(QStringLiteral("Dein Name"), bloc->nameController(), std::move(nameOptions));
     column->addWidget(name_);
+    orvel::focusFirstWhenShown(name_->field()->editor());
 
-    email_ = emailTextField(bloc->emailController());
+    email_ = emailTextField(*bloc);
     column->addWidget(email_);
 
     password_ = new PasswordField(

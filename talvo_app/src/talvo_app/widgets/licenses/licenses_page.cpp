@@ -103,6 +103,7 @@ LicensesPage::LicensesPage(const QString& applicationName, QWidget* parent) : QW
     listColumn->addStretch(1);
     auto scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(new orvel::LimitedContainerPadded(list));

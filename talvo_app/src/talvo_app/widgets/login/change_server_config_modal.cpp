@@ -1,6 +1,7 @@
 #include "talvo_app/widgets/login/change_server_config_modal.h"
 
 #include "talvo_app/widgets/login/get_text_modal.h"
+#include "talvo_app/widgets/login/server_probe.h"
 
 #include "orvel_components/base/modals/info_modal.h"
 #include "orvel_components/base/tiles/tile.h"
@@ -35,6 +36,21 @@ QCoro::Task<> askForCustomUrl(QPointer<QWidget> position, orvel::ModalCloser clo
     const std::optional<QString> text = co_await entry.open(position);
     // An empty or cancelled entry leaves the selection open.
     if (text && !text->isEmpty()) {
+        // A typo is found now rather than at the first sign-in; a server that is down for the moment may
+        // still be the right one, so the user decides.
+        const auto problem = co_await probeServer(QUrl(*text));
+        if (problem) {
+            if (!position) {
+                co_return;
+            }
+            orvel::ConfirmModal question;
+            question.description = serverNotAnsweringText(*text, *problem);
+            question.action.text = ChangeServerConfigModal::keepAnywayText;
+            question.action.icon = QStringLiteral("check");
+            if (!co_await question.open(position)) {
+                co_return;
+            }
+        }
         const ServerConfigSettings settings{QStringLiteral("custom"), *text};
         closeSelection(QVariant(settings.toJsonString()));
     }

@@ -19,6 +19,7 @@ public:
     static inline const QString title = QStringLiteral("Server-Instanz auswählen");
     static inline const QString customTileTitle = QStringLiteral("Benutzerdefinierter Server");
     static inline const QString customUrlTitle = QStringLiteral("API-URL eingeben");
+    static inline const QString keepAnywayText = QStringLiteral("Trotzdem verwenden");
 
     explicit ChangeServerConfigModal(std::shared_ptr<ServerConfigBloc> serverConfigBloc)
         : serverConfigBloc_(std::move(serverConfigBloc)) {}

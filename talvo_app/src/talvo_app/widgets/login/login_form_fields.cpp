@@ -5,7 +5,12 @@
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/icons/material_icons.h"
 
+#include "orvel_components/themes/app_theme.h"
+
+#include <QEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace talvo {
@@ -26,16 +31,52 @@ BoundTextField::BoundTextField(const QString& section, orvel::DataSubject<QStrin
     };
     field_ = new orvel::StyledTextfield(std::move(options));
     field_->setText(text.value());
+    field_->editor()->setAccessibleName(section);
     column->addWidget(field_);
 }
 
-BoundTextField* emailTextField(orvel::DataSubject<QString>& text) {
+void BoundTextField::showProblems(orvel::DataSubject<QString>& problem) {
+    layout()->addWidget(new FieldProblemLabel(problem, this));
+}
+
+FieldProblemLabel::FieldProblemLabel(orvel::DataSubject<QString>& problem, QWidget* parent) : QLabel(parent) {
+    QFont small = font();
+    small.setPixelSize(12);
+    setFont(small);
+    setWordWrap(true);
+    auto show = [this](const QString& text) {
+        setText(text);
+        setVisible(!text.isEmpty());
+    };
+    show(problem.value());
+    subscription_ = problem.listen(show);
+    restyle();
+}
+
+void FieldProblemLabel::restyle() {
+    const orvel::AppTheme& theme = orvel::AppTheme::of(this);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, theme.isDark() ? QColor(0xFFF87171) : theme.palette.destructive);
+    setPalette(p);
+}
+
+void FieldProblemLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        restyle();
+    }
+    QLabel::changeEvent(event);
+}
+
+BoundTextField* emailTextField(orvel::EmailFormState& form) {
+    auto& text = form.emailController();
     orvel::StyledTextfieldOptions options;
     options.hint = QStringLiteral("Gib deine E-Mail-Adresse ein");
     options.prefix = new orvel::IconView(QStringLiteral("email"), 18);
     options.keyboardType = Qt::ImhEmailCharactersOnly;
     options.autofillHints = {QStringLiteral("email")};
-    return new BoundTextField(QStringLiteral("Email"), text, std::move(options));
+    auto field = new BoundTextField(QStringLiteral("Email"), text, std::move(options));
+    field->showProblems(form.emailProblem());
+    return field;
 }
 
 PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, PasswordFieldOptions options, QWidget* parent)
@@ -64,7 +105,9 @@ PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, Passwo
     }
     field_ = new orvel::StyledTextfield(std::move(fieldOptions));
     field_->setText(form_->passwordController().value());
+    field_->editor()->setAccessibleName(QStringLiteral("Passwort"));
     column->addWidget(field_);
+    column->addWidget(new FieldProblemLabel(form_->passwordProblem()));
 
     apply(form_->obscurePassword().value());
     obscure_ = form_->obscurePassword().listen([this](const bool& obscure) { apply(obscure); });
@@ -89,9 +132,24 @@ LoginErrorAlert::LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginEr
             column->addWidget(new orvel::Alert(title, orvel::loginErrorToString(*current), orvel::AlertStyle::destructive));
         }
         setVisible(current.has_value());
+        if (current) {
+            scrollIntoView();
+        }
     };
     show(error.value());
     subscription_ = error.listen(show);
+}
+
+void LoginErrorAlert::scrollIntoView() {
+    // After the layout has given the new alert its place; a long form on a small window hides it below.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (auto scroll = qobject_cast<QScrollArea*>(ancestor)) {
+                scroll->ensureWidgetVisible(this, 0, 16);
+                return;
+            }
+        }
+    });
 }
 
 } // namespace talvo

@@ -4,6 +4,7 @@
 #include "orvel_components/base/other/styled_textfield.h"
 #include "orvel_utils/data_subject/subscription.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <functional>
@@ -22,13 +23,28 @@ public:
     BoundTextField(const QString& section, orvel::DataSubject<QString>& text, orvel::StyledTextfieldOptions options,
                    QWidget* parent = nullptr);
     orvel::StyledTextfield* field() const { return field_; }
+    // Shows what is wrong with the text under the field.
+    void showProblems(orvel::DataSubject<QString>& problem);
 
 private:
     orvel::StyledTextfield* field_;
 };
 
-// The "Email" field of the e-mail pages.
-BoundTextField* emailTextField(orvel::DataSubject<QString>& text);
+// A field's problem in the destructive colour under it; hidden while there is none.
+class FieldProblemLabel : public QLabel {
+public:
+    explicit FieldProblemLabel(orvel::DataSubject<QString>& problem, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+    orvel::Subscription subscription_;
+};
+
+// The "Email" field of the e-mail pages, with the form's e-mail problem under it.
+BoundTextField* emailTextField(orvel::EmailFormState& form);
 
 struct PasswordFieldOptions {
     QString hideTooltip;        // the eye's tooltip while the password is shown
@@ -64,6 +80,7 @@ public:
     explicit LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginError>>& error, QWidget* parent = nullptr);
 
 private:
+    void scrollIntoView();
     orvel::Subscription subscription_;
 };
 

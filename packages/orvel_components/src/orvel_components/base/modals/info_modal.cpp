@@ -1,6 +1,7 @@
 #include "orvel_components/base/modals/info_modal.h"
 
 #include "orvel_components/base/buttons/button.h"
+#include "orvel_components/base/utils/layout.h"
 #include "orvel_components/localizations/components_localizations.h"
 
 #include <QEvent>
@@ -99,6 +100,10 @@ QCoro::Task<bool> ConfirmModal::open(QWidget* position) const {
                                   destructive ? ButtonType::destructive : ButtonType::primary,
                                   destructive ? QStringLiteral("delete") : confirmAction.icon);
         confirm->setObjectName(QStringLiteral("confirmButton"));
+        // Return confirms a harmless action at once; a destructive one is never the default.
+        if (!destructive) {
+            focusFirstWhenShown(confirm);
+        }
         return new InfoModalBody(text, new CancelConfirmModalActionsBar(confirm, close, [close] { close(false); }));
     };
     const QVariant result = co_await modal.open(position);

@@ -1,5 +1,7 @@
 #include "orvel_components/base/modals/modal.h"
 
+#include "orvel_components/base/utils/layout.h"
+
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/localizations/components_localizations.h"
@@ -8,8 +10,10 @@
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -158,11 +162,27 @@ void ModalOverlay::setPanelContent(QWidget* content) {
     // The keyboard works in the modal at once: focus its first control (Escape reaches the overlay
     // from any of them).
     setFocus();
+    // A marked control first (a safe default button), then the first field to fill in, else the first
+    // control.
+    QWidget* marked = nullptr;
+    QWidget* field = nullptr;
+    QWidget* first = nullptr;
     for (QWidget* candidate : content->findChildren<QWidget*>()) {
-        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisibleTo(panel_)) {
-            candidate->setFocus(Qt::OtherFocusReason);
-            break;
+        if (!(candidate->focusPolicy() & Qt::TabFocus) || !candidate->isVisibleTo(panel_)) {
+            continue;
         }
+        if (!marked && isMarkedFocusFirst(candidate)) {
+            marked = candidate;
+        }
+        if (!field && (qobject_cast<QLineEdit*>(candidate) || qobject_cast<QPlainTextEdit*>(candidate))) {
+            field = candidate;
+        }
+        if (!first) {
+            first = candidate;
+        }
+    }
+    if (QWidget* start = marked ? marked : field ? field : first) {
+        start->setFocus(Qt::OtherFocusReason);
     }
 }
 

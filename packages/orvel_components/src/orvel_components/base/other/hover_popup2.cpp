@@ -48,7 +48,10 @@ void HoverPopup2::showPopups() {
         popup->adjustSize();
     }
     first_->move(row.left() - 8, row.top() - 16);
-    second_->move(top->width() - 8 - second_->width(), row.bottom() + 1 - 16);
+    // The actions sit on the row's lower border at its right end: over the card's padding rather than its
+    // last line, and beside the row however wide the window is.
+    const int right = qMin(row.right() + 1, top->width()) - 8;
+    second_->move(right - second_->width(), row.bottom() + 1 - second_->height() / 2);
     first_->show();
     second_->show();
     first_->raise();

@@ -9,8 +9,8 @@
 namespace orvel {
 
 // Hover pop-ups of a list row: when the pointer enters the row, two pop-ups are laid over the window,
-// one 8 pixels left of the row and 16 above it, the other 8 pixels from the window's right edge with its
-// top 16 above the row's bottom. They go 10 ms after the pointer left the row or a pop-up, unless it is
+// one 8 pixels left of the row and 16 above it, the other 8 pixels inside the row's right end, centred
+// on its bottom edge. They go 10 ms after the pointer left the row or a pop-up, unless it is
 // then over one of the three.
 class HoverPopup2 : public QWidget {
 public:

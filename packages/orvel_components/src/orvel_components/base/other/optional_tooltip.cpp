@@ -14,10 +14,12 @@ TooltipController::TooltipController(QWidget* target) : QObject(target), target_
 }
 
 void TooltipController::setText(const QString& text) {
-    text_ = text;
-    if (target_) {
+    // The tooltip names a control that has no name of its own (an icon button); a labelled button keeps
+    // its label as name, and the tooltip becomes its description.
+    if (target_ && (target_->accessibleName().isEmpty() || target_->accessibleName() == text_)) {
         target_->setAccessibleName(text);
     }
+    text_ = text;
     if (text_.isEmpty()) {
         hide();
     }

@@ -60,6 +60,8 @@ StyledTextfield::StyledTextfield(StyledTextfieldOptions options, QWidget* parent
     if (options_.maxLines > 1) {
         multi_ = new QPlainTextEdit(box_);
         multi_->setFrameShape(QFrame::NoFrame);
+        // Tab moves on to the next control, as in every other field.
+        multi_->setTabChangesFocus(true);
         multi_->setPlaceholderText(options_.hint);
         multi_->setFont(editorFont);
         multi_->setInputMethodHints(options_.keyboardType);
@@ -105,6 +107,9 @@ StyledTextfield::StyledTextfield(StyledTextfieldOptions options, QWidget* parent
         row->addWidget(options_.suffix);
     }
     column->addWidget(box_);
+    // A screen reader names the field by its label, or by its hint where a section header above it is
+    // the label (the screen may name it more precisely).
+    editor()->setAccessibleName(options_.label.isEmpty() ? options_.hint : options_.label);
 }
 
 QWidget* StyledTextfield::editor() const { return line_ ? static_cast<QWidget*>(line_) : multi_; }

@@ -145,9 +145,14 @@ SwitchTile::SwitchTile(const QString& title, const QString& subtitle, bool value
             onChanged(!indicator_->value());
         }
     });
+    setAccessibleRole(QAccessible::CheckBox);
+    setAccessibleChecked(value);
 }
 
-void SwitchTile::setValue(bool value) { indicator_->setValue(value); }
+void SwitchTile::setValue(bool value) {
+    indicator_->setValue(value);
+    setAccessibleChecked(value);
+}
 
 TileArrowIndicator::TileArrowIndicator(bool enabled, QWidget* parent) : QWidget(parent), enabled_(enabled) {
     setFixedSize(20, 20);

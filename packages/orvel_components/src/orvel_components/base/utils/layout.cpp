@@ -1,6 +1,8 @@
 #include "orvel_components/base/utils/layout.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -11,6 +13,43 @@ QVBoxLayout* flushColumn(QWidget* widget) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+namespace {
+const char* const focusFirstProperty = "orvelFocusFirst";
+
+class FocusOnFirstShow : public QObject {
+public:
+    explicit FocusOnFirstShow(QWidget* target) : QObject(target) { target->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // After the show has finished: the window hands out its own focus while showing.
+            QPointer<QWidget> target(static_cast<QWidget*>(watched));
+            QMetaObject::invokeMethod(
+                target.data(),
+                [target] {
+                    if (target && target->isVisible() && !target->hasFocus()) {
+                        target->setFocus(Qt::OtherFocusReason);
+                    }
+                },
+                Qt::QueuedConnection);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+} // namespace
+
+void focusFirstWhenShown(QWidget* widget) {
+    widget->setProperty(focusFirstProperty, true);
+    new FocusOnFirstShow(widget);
+}
+
+bool isMarkedFocusFirst(const QWidget* widget) {
+    return widget->property(focusFirstProperty).toBool();
 }
 
 Gap::Gap(int size, QWidget* parent) : QWidget(parent) {
@@ -36,6 +75,7 @@ SliverBodyListItems::SliverBodyListItems(const QList<QWidget*>& items, int spaci
     outer->setContentsMargins(0, 0, 0, 0);
     auto scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto content = new QWidget;

@@ -11,6 +11,11 @@ namespace orvel {
 // A column layout on `widget` without margins or spacing, for widgets that only hold other widgets.
 QVBoxLayout* flushColumn(QWidget* widget);
 
+// Where the keyboard starts on a screen or in a modal: the widget gets the focus the first time it is
+// shown (a screen's first field), and a modal focuses it before anything else.
+void focusFirstWhenShown(QWidget* widget);
+bool isMarkedFocusFirst(const QWidget* widget);
+
 // Fixed empty space along the layout direction it is added to.
 class Gap : public QWidget {
 public:
