@@ -287,8 +287,8 @@ TEST_F(ServerLoad, ThirtySignInLoopsLeaveGetUserAnswering) {
 }
 
 TEST_F(ServerLoad, APasswordSprayFromOneAddressIsThrottledWhileTheOwnerSignsInFromAnother) {
-    // This server keeps the default throttles.
-    ServerProcess server({u"--workers"_s, u"1"_s});
+    // The default throttles (the test servers' own are set far higher).
+    ServerProcess server({u"--workers"_s, u"1"_s, u"--sign-in-limit"_s, u"30"_s, u"--sign-in-account-limit"_s, u"10"_s});
     const auto serverPort = static_cast<quint16>(server.url({}).port());
     const auto json = [](const QString& path, const QJsonObject& body) {
         const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);

@@ -22,10 +22,16 @@ QByteArray rawExchange(quint16 port, const QByteArray& bytes, int quietMs, const
 }
 
 QList<int> statusCodes(const QByteArray& answers) {
-    static const QRegularExpression statusLine(u"(?:^|\r\n)HTTP/1\\.1 (\\d{3}) "_s);
     QList<int> codes;
-    auto matches = statusLine.globalMatch(QString::fromLatin1(answers));
-    while (matches.hasNext()) codes.append(matches.next().captured(1).toInt());
+    qsizetype position = 0;
+    while (answers.mid(position, 9) == "HTTP/1.1 ") {
+        codes.append(answers.mid(position + 9, 3).toInt());
+        const qsizetype headEnd = answers.indexOf("\r\n\r\n", position);
+        if (headEnd < 0) break;
+        static const QRegularExpression length(u"\r\ncontent-length: *(\\d+)"_s, QRegularExpression::CaseInsensitiveOption);
+        const auto match = length.match(QString::fromLatin1(answers.mid(position, headEnd - position)));
+        position = headEnd + 4 + (match.hasMatch() ? match.captured(1).toLongLong() : 0);
+    }
     return codes;
 }
 

@@ -11,7 +11,8 @@ namespace local_server_test {
 QByteArray rawExchange(quint16 port, const QByteArray& bytes, int quietMs = 3000,
                        const QHostAddress& from = QHostAddress::LocalHost);
 
-// The status codes of the answers in a stream of HTTP/1.1 answers, in order.
+// The status codes of the answers in a stream of HTTP/1.1 answers, in order (read by their
+// Content-Length, so a stream that is not made of whole answers ends the list).
 QList<int> statusCodes(const QByteArray& answers);
 
 } // namespace local_server_test
