@@ -28,25 +28,31 @@ namespace {
 constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kBudgetMiB = 256; // the server's default memory budget for request bodies
 
-QString uniqueEmail() { return QUuid::createUuid().toString(QUuid::WithoutBraces).left(12) + u"@example.org"_s; }
+QString uniqueEmail() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).left(12) + u"@example.org"_s;
+}
 
 // VmRSS or VmHWM of a process in MiB.
 qint64 memoryMiB(qint64 pid, const QByteArray& field) {
     QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':')) return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() / 1024;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() / 1024;
     }
     return -1;
 }
 
 double percentile(std::vector<qint64> values, double share) {
-    if (values.empty()) return -1;
+    if (values.empty())
+        return -1;
     std::sort(values.begin(), values.end());
     return double(values[std::min(values.size() - 1, size_t(share * double(values.size())))]);
 }
 
-void runFor(int ms, const std::function<bool()>& done = [] { return false; }) {
+void runFor(
+    int ms, const std::function<bool()>& done = [] { return false; }) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms && !done()) {
@@ -62,13 +68,18 @@ public:
     Uploader(quint16 port, QByteArray head, QByteArray prefix, qint64 fillerBytes, QByteArray suffix)
         : head_(std::move(head)), prefix_(std::move(prefix)), suffix_(std::move(suffix)), filler_(kMiB, 'x'),
           fillerLeft_(fillerBytes) {
-        QObject::connect(&socket_, &QTcpSocket::connected, [this] { socket_.write(head_ + prefix_); feed(); });
+        QObject::connect(&socket_, &QTcpSocket::connected, [this] {
+            socket_.write(head_ + prefix_);
+            feed();
+        });
         QObject::connect(&socket_, &QTcpSocket::bytesWritten, [this] { feed(); });
         QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { answer_ += socket_.readAll(); });
         socket_.connectToHost(QHostAddress::LocalHost, port);
     }
     QList<int> statuses() const { return statusCodes(answer_); }
-    bool finished() const { return !answer_.isEmpty() || socket_.state() == QAbstractSocket::UnconnectedState; }
+    bool finished() const {
+        return !answer_.isEmpty() || socket_.state() == QAbstractSocket::UnconnectedState;
+    }
 
 private:
     void feed() {
@@ -99,7 +110,8 @@ public:
 
 private:
     void next() {
-        if (stopped_) return;
+        if (stopped_)
+            return;
         QNetworkRequest request(url_);
         request.setRawHeader("Authorization", "Bearer " + token_);
         request.setTransferTimeout(30000);
@@ -107,9 +119,12 @@ private:
         QNetworkReply* reply = manager_.get(request);
         QObject::connect(reply, &QNetworkReply::finished, [this, reply] {
             reply->deleteLater();
-            if (stopped_) return;
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) latencies_.push_back(clock_.nsecsElapsed() / 1000);
-            else ++failures_;
+            if (stopped_)
+                return;
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
+                latencies_.push_back(clock_.nsecsElapsed() / 1000);
+            else
+                ++failures_;
             next();
         });
     }
@@ -127,9 +142,9 @@ protected:
     static void SetUpTestSuite() {
         clockDir_ = std::make_unique<QTemporaryDir>();
         setClockOffsetDays(0);
-        server_ = std::make_unique<ServerProcess>(QStringList{
-            u"--workers"_s, u"1"_s, u"--session-ttl"_s, u"1d"_s, u"--session-max-age"_s, u"3d"_s,
-            u"--test-clock-offset-file"_s, clockFile()});
+        server_ = std::make_unique<ServerProcess>(QStringList{u"--workers"_s, u"1"_s, u"--session-ttl"_s,
+                                                              u"1d"_s, u"--session-max-age"_s, u"3d"_s,
+                                                              u"--test-clock-offset-file"_s, clockFile()});
     }
     static void TearDownTestSuite() { server_.reset(); }
 
@@ -144,14 +159,18 @@ protected:
     static quint16 port() { return static_cast<quint16>(server_->url({}).port()); }
 
     QString signUp() {
-        const auto response = http_.postJson(url(u"/auth/v1/user/sign-up-email"_s),
+        const auto response = http_.postJson(
+            url(u"/auth/v1/user/sign-up-email"_s),
             {{u"name"_s, u"Load"_s}, {u"email"_s, uniqueEmail()}, {u"password"_s, u"correct horse"_s}});
         EXPECT_EQ(response.status, 200) << response.body.toStdString();
         return response.json().value(u"token"_s).toString();
     }
     int getUser(const QString& token) { return http_.get(url(u"/auth/v1/user/get_user"_s), token).status; }
     int refresh(const QString& token) {
-        return http_.send("POST", url(u"/auth/v1/user/refresh-session"_s), {}, {{"Authorization", "Bearer " + token.toLatin1()}}).status;
+        return http_
+            .send("POST", url(u"/auth/v1/user/refresh-session"_s), {},
+                  {{"Authorization", "Bearer " + token.toLatin1()}})
+            .status;
     }
     std::vector<qint64> unloadedLatencies(const QString& token) {
         GetUserProbe probe(url(u"/auth/v1/user/get_user"_s), token);
@@ -177,23 +196,37 @@ TEST_F(ServerLoad, SixteenConnectionsOfSixtyTwoMebibytesStayWithinTheMemoryBudge
         QList<int> expected; // any of these
     };
     const QByteArray boundary = "loadBoundary";
-    const QByteArray prefix = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"enable_postprocessing\"\r\n\r\nfalse\r\n--" +
-                              boundary + "\r\nContent-Disposition: form-data; name=\"transcript_requested_at\"\r\n\r\n2026-12-14T05:29:44.123Z\r\n--" +
-                              boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.flac\"\r\nContent-Type: audio/flac\r\n\r\n";
+    const QByteArray prefix =
+        "--" + boundary +
+        "\r\nContent-Disposition: form-data; name=\"enable_postprocessing\"\r\n\r\nfalse\r\n--" + boundary +
+        "\r\nContent-Disposition: form-data; "
+        "name=\"transcript_requested_at\"\r\n\r\n2026-12-14T05:29:44.123Z\r\n--" +
+        boundary +
+        "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.flac\"\r\nContent-Type: "
+        "audio/flac\r\n\r\n";
     const QByteArray suffix = "\r\n--" + boundary + "--\r\n";
     const QByteArray length = "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n\r\n";
     const std::vector<Kind> kinds{
-        {"sign-in bodies", "POST /auth/v1/user/sign-in-email HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + length,
-         "{\"email\":\"", "\"}", {413}},
-        {"uploads", "POST /main/v1/transcribe HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token.toLatin1() +
-                        "\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\n" + length,
-         prefix, suffix, {400, 503}},
+        {"sign-in bodies",
+         "POST /auth/v1/user/sign-in-email HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+         "application/json\r\n" +
+             length,
+         "{\"email\":\"",
+         "\"}",
+         {413}},
+        {"uploads",
+         "POST /main/v1/transcribe HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token.toLatin1() +
+             "\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\n" + length,
+         prefix,
+         suffix,
+         {400, 503}},
     };
     for (const auto& kind : kinds) {
         std::vector<std::unique_ptr<Uploader>> uploads;
         for (int i = 0; i < 16; ++i) {
             uploads.push_back(std::make_unique<Uploader>(port(), kind.head, kind.prefix,
-                                                         bodyBytes - kind.prefix.size() - kind.suffix.size(), kind.suffix));
+                                                         bodyBytes - kind.prefix.size() - kind.suffix.size(),
+                                                         kind.suffix));
         }
         GetUserProbe probe(url(u"/auth/v1/user/get_user"_s), token);
         qint64 peak = 0;
@@ -204,14 +237,17 @@ TEST_F(ServerLoad, SixteenConnectionsOfSixtyTwoMebibytesStayWithinTheMemoryBudge
             return std::all_of(uploads.begin(), uploads.end(), [](const auto& u) { return u->finished(); });
         });
         probe.stop();
-        std::printf("[load] 16 x 62 MiB %s: %.1f s, server RSS idle %lld MiB, peak sampled %lld MiB, high-water %lld MiB "
+        std::printf("[load] 16 x 62 MiB %s: %.1f s, server RSS idle %lld MiB, peak sampled %lld MiB, "
+                    "high-water %lld MiB "
                     "(limit %lld MiB); get_user answered %zu times meanwhile, p95 %.1f ms\n",
-                    kind.what, double(clock.elapsed()) / 1000, static_cast<long long>(idle), static_cast<long long>(peak),
-                    static_cast<long long>(memoryMiB(server_->pid(), "VmHWM")), static_cast<long long>(kBudgetMiB + 150),
-                    probe.latencies().size(), percentile(probe.latencies(), 0.95) / 1000);
+                    kind.what, double(clock.elapsed()) / 1000, static_cast<long long>(idle),
+                    static_cast<long long>(peak), static_cast<long long>(memoryMiB(server_->pid(), "VmHWM")),
+                    static_cast<long long>(kBudgetMiB + 150), probe.latencies().size(),
+                    percentile(probe.latencies(), 0.95) / 1000);
         for (const auto& upload : uploads) {
             ASSERT_EQ(upload->statuses().size(), 1) << kind.what;
-            EXPECT_TRUE(kind.expected.contains(upload->statuses().first())) << kind.what << ": " << upload->statuses().first();
+            EXPECT_TRUE(kind.expected.contains(upload->statuses().first()))
+                << kind.what << ": " << upload->statuses().first();
         }
         EXPECT_LT(peak, kBudgetMiB + 150) << kind.what;
         EXPECT_EQ(probe.failures(), 0) << kind.what;
@@ -230,20 +266,25 @@ TEST_F(ServerLoad, FiveHundredHalfSentRequestsDoNotKeepOthersWaiting) {
         stalled.back()->write("POST /auth/v1/user/sign-in-email HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
     }
     runFor(30000, [&] {
-        return std::all_of(stalled.begin(), stalled.end(),
-                           [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0; });
+        return std::all_of(stalled.begin(), stalled.end(), [](const auto& s) {
+            return s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0;
+        });
     });
     QElapsedTimer clock;
     clock.start();
     const int status = getUser(token);
     const qint64 answeredMs = clock.elapsed();
     runFor(30000, [&] {
-        return std::all_of(stalled.begin(), stalled.end(), [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+        return std::all_of(stalled.begin(), stalled.end(),
+                           [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
     });
-    const auto closed = std::count_if(stalled.begin(), stalled.end(), [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    const auto closed = std::count_if(stalled.begin(), stalled.end(), [](const auto& s) {
+        return s->state() == QAbstractSocket::UnconnectedState;
+    });
     std::printf("[load] 500 half-sent connections: get_user answered %d in %lld ms (header timeout 10 s); "
                 "%lld of 500 closed by the server %.1f s later\n",
-                status, static_cast<long long>(answeredMs), static_cast<long long>(closed), double(clock.elapsed()) / 1000);
+                status, static_cast<long long>(answeredMs), static_cast<long long>(closed),
+                double(clock.elapsed()) / 1000);
     EXPECT_EQ(status, 200);
     EXPECT_LT(answeredMs, 10000) << "answered within the header timeout";
     EXPECT_EQ(closed, 500);
@@ -255,13 +296,16 @@ TEST_F(ServerLoad, ThirtySignInLoopsLeaveGetUserAnswering) {
     int signInAnswers = 0;
     bool running = true;
     std::function<void(QNetworkAccessManager*)> loop = [&](QNetworkAccessManager* manager) {
-        if (!running) return;
+        if (!running)
+            return;
         QNetworkRequest request(url(u"/auth/v1/user/sign-in-email"_s));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-        const QByteArray body = QJsonDocument(QJsonObject{{u"email"_s, uniqueEmail()}, {u"password"_s, u"guess"_s}}).toJson();
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{u"email"_s, uniqueEmail()}, {u"password"_s, u"guess"_s}}).toJson();
         QNetworkReply* reply = manager->post(request, body);
         QObject::connect(reply, &QNetworkReply::finished, [&, reply, manager] {
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401) ++signInAnswers;
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401)
+                ++signInAnswers;
             reply->deleteLater();
             loop(manager);
         });
@@ -278,9 +322,10 @@ TEST_F(ServerLoad, ThirtySignInLoopsLeaveGetUserAnswering) {
     running = false;
     const double before = percentile(unloaded, 0.95) / 1000;
     const double during = percentile(probe.latencies(), 0.95) / 1000;
-    std::printf("[load] get_user p95: %.2f ms unloaded, %.2f ms under 30 sign-in loops (%.1fx; %zu answers in 10 s); "
-                "%d sign-ins answered\n",
-                before, during, during / before, probe.latencies().size(), signInAnswers);
+    std::printf(
+        "[load] get_user p95: %.2f ms unloaded, %.2f ms under 30 sign-in loops (%.1fx; %zu answers in 10 s); "
+        "%d sign-ins answered\n",
+        before, during, during / before, probe.latencies().size(), signInAnswers);
     EXPECT_EQ(probe.failures(), 0);
     EXPECT_GE(probe.latencies().size(), 10u) << "get_user kept answering";
     EXPECT_GT(signInAnswers, 0);
@@ -288,30 +333,42 @@ TEST_F(ServerLoad, ThirtySignInLoopsLeaveGetUserAnswering) {
 
 TEST_F(ServerLoad, APasswordSprayFromOneAddressIsThrottledWhileTheOwnerSignsInFromAnother) {
     // The default throttles (the test servers' own are set far higher).
-    ServerProcess server({u"--workers"_s, u"1"_s, u"--sign-in-limit"_s, u"30"_s, u"--sign-in-account-limit"_s, u"10"_s});
+    ServerProcess server(
+        {u"--workers"_s, u"1"_s, u"--sign-in-limit"_s, u"30"_s, u"--sign-in-account-limit"_s, u"10"_s});
     const auto serverPort = static_cast<quint16>(server.url({}).port());
     const auto json = [](const QString& path, const QJsonObject& body) {
         const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return "POST " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n"
-               "Content-Length: " + QByteArray::number(text.size()) + "\r\n\r\n" + text;
+        return "POST " + path.toLatin1() +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n"
+               "Content-Length: " +
+               QByteArray::number(text.size()) + "\r\n\r\n" + text;
     };
     const QHostAddress attacker(u"127.0.0.1"_s), owner(u"127.0.0.2"_s);
     const QString ownerEmail = uniqueEmail();
-    const auto signedUp = rawExchange(serverPort, json(u"/auth/v1/user/sign-up-email"_s,
-        {{u"name"_s, u"Owner"_s}, {u"email"_s, ownerEmail}, {u"password"_s, u"owner's own secret"_s}}), 10000, owner);
+    const auto signedUp = rawExchange(
+        serverPort,
+        json(u"/auth/v1/user/sign-up-email"_s,
+             {{u"name"_s, u"Owner"_s}, {u"email"_s, ownerEmail}, {u"password"_s, u"owner's own secret"_s}}),
+        10000, owner);
     ASSERT_EQ(statusCodes(signedUp), QList<int>{200}) << signedUp.toStdString();
     QMap<int, int> counts;
     for (int i = 0; i < 200; ++i) {
         // Every tenth guess is at the owner's account.
         const QString email = i % 10 == 0 ? ownerEmail : uniqueEmail();
-        const auto answer = rawExchange(serverPort, json(u"/auth/v1/user/sign-in-email"_s, {{u"email"_s, email}, {u"password"_s, u"Winter2026!"_s}}),
-                                        10000, attacker);
+        const auto answer = rawExchange(
+            serverPort,
+            json(u"/auth/v1/user/sign-in-email"_s, {{u"email"_s, email}, {u"password"_s, u"Winter2026!"_s}}),
+            10000, attacker);
         const auto statuses = statusCodes(answer);
         counts[statuses.isEmpty() ? 0 : statuses.first()]++;
     }
-    const auto ownerSignIn = rawExchange(serverPort, json(u"/auth/v1/user/sign-in-email"_s,
-        {{u"email"_s, ownerEmail}, {u"password"_s, u"owner's own secret"_s}}), 10000, owner);
-    std::printf("[load] spray of 200 sign-ins from 127.0.0.1: %d answered 401, %d answered 429; the owner from 127.0.0.2: %d\n",
+    const auto ownerSignIn =
+        rawExchange(serverPort,
+                    json(u"/auth/v1/user/sign-in-email"_s,
+                         {{u"email"_s, ownerEmail}, {u"password"_s, u"owner's own secret"_s}}),
+                    10000, owner);
+    std::printf("[load] spray of 200 sign-ins from 127.0.0.1: %d answered 401, %d answered 429; the owner "
+                "from 127.0.0.2: %d\n",
                 counts.value(401), counts.value(429), statusCodes(ownerSignIn).value(0));
     EXPECT_EQ(counts.value(401) + counts.value(429), 200);
     EXPECT_GE(counts.value(429), 150);
@@ -327,10 +384,9 @@ TEST_F(ServerLoad, ARefreshedSessionEndsAtItsMaximumAge) {
         int getUserAfter;
     };
     const std::vector<Step> steps{
-        {0.5, 200, 0, 200},
-        {1.5, 401, 200, 200},   // expired, refreshed: until day 2.5
-        {2.9, 401, 200, 200},   // expired, refreshed: until day 3, not 3.9
-        {3.01, 401, 401, 401},  // past the maximum age: no refresh brings it back
+        {0.5, 200, 0, 200},    {1.5, 401, 200, 200}, // expired, refreshed: until day 2.5
+        {2.9, 401, 200, 200},                        // expired, refreshed: until day 3, not 3.9
+        {3.01, 401, 401, 401},                       // past the maximum age: no refresh brings it back
         {10, 401, 401, 401},
     };
     for (const auto& step : steps) {
@@ -360,9 +416,11 @@ TEST_F(ServerLoad, PipelinedRequestsAreAnsweredInOrder) {
     const QByteArray wrongPassword = R"({"email":"nobody@example.org","password":"wrong"})";
     // The first takes a password check on another thread; the second is answered at once when asked.
     const QByteArray requests =
-        "POST /auth/v1/user/sign-in-email HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+        "POST /auth/v1/user/sign-in-email HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+        "application/json\r\nContent-Length: " +
         QByteArray::number(wrongPassword.size()) + "\r\n\r\n" + wrongPassword +
-        "GET /auth/v1/user/get_user HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n" +
+        "GET /auth/v1/user/get_user HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+        token.toLatin1() + "\r\n\r\n" +
         "GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     const QByteArray answers = rawExchange(port(), requests, 10000);
     EXPECT_EQ(statusCodes(answers), (QList<int>{401, 200, 404})) << answers.toStdString();

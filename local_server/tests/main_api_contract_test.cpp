@@ -15,7 +15,8 @@ protected:
     // A new account that allows its recordings to be used for training.
     QString consentingToken() {
         const QString token = newToken();
-        const auto allowed = http_.postJson(url(u"/user/v1/update_user_settings"_s), {{u"use_recordings_for_training"_s, true}}, token);
+        const auto allowed = http_.postJson(url(u"/user/v1/update_user_settings"_s),
+                                            {{u"use_recordings_for_training"_s, true}}, token);
         EXPECT_EQ(allowed.status, 200);
         return token;
     }

@@ -41,9 +41,11 @@ TEST(Multipart, RefusesMalformedBodies) {
         {"multipart/form-data; boundary=b0und", ""},
         {"multipart/form-data; boundary=b0und", "--b0und\r\nno headers end--b0und--"},
         // A field twice: which one counts would depend on the reader.
-        {"multipart/form-data; boundary=b0und", kBody.left(kBody.indexOf("--b0und--")) + kBody.mid(kBody.indexOf("\r\n--b0und\r\n") + 2)},
         {"multipart/form-data; boundary=b0und",
-         "--b0und\r\nContent-Disposition: form-data; name=\"model\"\r\n\r\n" + QByteArray(1024 * 1024 + 1, 'm') + "\r\n--b0und--\r\n"},
+         kBody.left(kBody.indexOf("--b0und--")) + kBody.mid(kBody.indexOf("\r\n--b0und\r\n") + 2)},
+        {"multipart/form-data; boundary=b0und",
+         "--b0und\r\nContent-Disposition: form-data; name=\"model\"\r\n\r\n" +
+             QByteArray(1024 * 1024 + 1, 'm') + "\r\n--b0und--\r\n"},
     };
     for (const auto& [type, body] : cases) {
         try {

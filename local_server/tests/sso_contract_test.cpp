@@ -1,8 +1,8 @@
 #include "support/contract_fixture.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <optional>
@@ -52,8 +52,9 @@ protected:
         form.addQueryItem(u"email"_s, QString::fromLatin1(QUrl::toPercentEncoding(email)));
         form.addQueryItem(u"password"_s, QString::fromLatin1(QUrl::toPercentEncoding(password)).replace(u"%20"_s, u"+"_s));
         form.addQueryItem(u"name"_s, QString::fromLatin1(QUrl::toPercentEncoding(name)));
-        return http_.send("POST", url(u"/auth/v1/oauth2/sign-in/zrb"_s), form.query(QUrl::FullyEncoded).toLatin1(),
-                          Headers{{"Content-Type", "application/x-www-form-urlencoded"}} + extraHeaders, true);
+        return http_.send(
+            "POST", url(u"/auth/v1/oauth2/sign-in/zrb"_s), form.query(QUrl::FullyEncoded).toLatin1(),
+            Headers{{"Content-Type", "application/x-www-form-urlencoded"}} + extraHeaders, true);
     }
     static QUrl startUrl(const QString& provider, const QString& callback) {
         return url(u"/auth/v1/oauth2/sign-in/"_s + provider + u"?callbackURL="_s +
@@ -135,10 +136,12 @@ TEST_F(SsoContract, TheFormIsTakenOnlyFromThisServersOwnPage) {
     };
     for (const auto& c : cases) {
         const QString email = uniqueEmail();
-        const auto landed = submit(callback, u"sign-up"_s, email, u"new password"_s, u"Someone"_s, c.headers, c.token);
+        const auto landed =
+            submit(callback, u"sign-up"_s, email, u"new password"_s, u"Someone"_s, c.headers, c.token);
         EXPECT_EQ(landed.status, c.status) << c.what << ": " << landed.body.toStdString();
         // Only an accepted form creates the account.
-        const auto signIn = http_.postJson(url(u"/auth/v1/user/sign-in-email"_s), {{u"email"_s, email}, {u"password"_s, u"new password"_s}});
+        const auto signIn = http_.postJson(url(u"/auth/v1/user/sign-in-email"_s),
+                                           {{u"email"_s, email}, {u"password"_s, u"new password"_s}});
         EXPECT_EQ(signIn.status, c.status == 200 ? 200 : 401) << c.what;
     }
 }
@@ -147,9 +150,10 @@ TEST_F(SsoContract, ThePageAndTheRedirectAreNeitherCachedNorFramedNorReferred) {
     const QString email = uniqueEmail();
     signUp(email, u"pass word 123"_s);
     const QString callback = listener_.callback();
-    const QByteArray form = "callbackURL=" + QUrl::toPercentEncoding(callback) + "&form_token=" +
-                            QUrl::toPercentEncoding(formToken(callback)) + "&action=sign-in&email=" +
-                            QUrl::toPercentEncoding(email) + "&password=pass+word+123";
+    const QByteArray form = "callbackURL=" + QUrl::toPercentEncoding(callback) +
+                            "&form_token=" + QUrl::toPercentEncoding(formToken(callback)) +
+                            "&action=sign-in&email=" + QUrl::toPercentEncoding(email) +
+                            "&password=pass+word+123";
     const auto page = http_.send("GET", startUrl(u"zrb"_s, callback), {}, {});
     const auto redirect = http_.send("POST", url(u"/auth/v1/oauth2/sign-in/zrb"_s), form,
                                      {{"Content-Type", "application/x-www-form-urlencoded"}});

@@ -120,7 +120,8 @@ TEST_F(UpdateClientTest, InitChecksQuietlyOnceAndSchedulesHourlyChecks) {
     const QString log = initAndCaptureLog(server.url());
     EXPECT_EQ(server.requests, 1);
     EXPECT_EQ(presenter->shown, QStringList{QStringLiteral("update 2.0.0 over 1.2.0")});
-    EXPECT_EQ(autoUpdater()->feedUrl(), server.url() + QStringLiteral("/releases/appcast/appcast-windows-msix.xml"));
+    EXPECT_EQ(autoUpdater()->feedUrl(),
+              server.url() + QStringLiteral("/releases/appcast/appcast-windows-msix.xml"));
     EXPECT_EQ(autoUpdater()->scheduledCheckInterval(), 3600);
     EXPECT_THAT(log.toStdString(), ::testing::Not(::testing::HasSubstr("failed")));
 }
@@ -138,7 +139,8 @@ TEST_F(UpdateClientTest, UnreachableOrMalformedFeedsOnlyLog) {
 
     server.body = "definitely not a feed";
     initAndCaptureLog(server.url());
-    EXPECT_THAT(manualAndCaptureLog().toStdString(), ::testing::StartsWith("Manual update check failed: Invalid update feed"));
+    EXPECT_THAT(manualAndCaptureLog().toStdString(),
+                ::testing::StartsWith("Manual update check failed: Invalid update feed"));
     EXPECT_TRUE(presenter->shown.isEmpty());
 }
 

@@ -41,19 +41,22 @@ LocalServer::LocalServer(const ServerOptions& options) : options_(options) {
     const QDir dataDir(options_.dataDir);
     if (!dataDir.mkpath(u"."_s)) throw std::runtime_error("cannot create the data directory");
     QFile::setPermissions(dataDir.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!options_.clockOffsetFile.isEmpty()) Database::setClockOffsetFile(options_.clockOffsetFile);
+    if (!options_.clockOffsetFile.isEmpty())
+        Database::setClockOffsetFile(options_.clockOffsetFile);
     database_ = std::make_unique<Database>(dataDir.filePath(u"local-server.sqlite"_s));
     accounts_ = std::make_unique<AccountStore>(*database_, options_.sessionTtl, options_.sessionMaxAge);
     accountService_ = std::make_unique<AccountService>(
-        *accounts_, SignInLimits{options_.signInsPerAddress, options_.signInsPerAccount, options_.signUpsPerAddress,
-                                 std::max(1, QThread::idealThreadCount())});
+        *accounts_, SignInLimits{options_.signInsPerAddress, options_.signInsPerAccount,
+                                 options_.signUpsPerAddress, std::max(1, QThread::idealThreadCount())});
     content_ = std::make_unique<ContentStore>(
         *database_, dataDir,
-        ContentStore::TrainingQuota{options_.trainingQuotaSamples, qint64(options_.trainingQuotaMiB) * 1024 * 1024});
+        ContentStore::TrainingQuota{options_.trainingQuotaSamples,
+                                    qint64(options_.trainingQuotaMiB) * 1024 * 1024});
     // Uploads are written here as they arrive; what a crash left behind goes at the next start.
     QDir uploads(dataDir.filePath(u"uploads"_s));
     uploads.removeRecursively();
-    if (!uploads.mkpath(u"."_s)) throw std::runtime_error("cannot create the uploads directory");
+    if (!uploads.mkpath(u"."_s))
+        throw std::runtime_error("cannot create the uploads directory");
     transcriptions_ = std::make_unique<TranscriptionPool>(options_.modelDir, options_.workers, options_.maxQueued);
     context_ = std::make_unique<ServerContext>(
         ServerContext{*accounts_, *accountService_, *content_, *transcriptions_, u"pocketsphinx-en-us"_s});

@@ -58,21 +58,37 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
     const QCommandLineOption queue(u"max-queued"_s, u"Transcriptions that may wait before 503 (default 64)."_s, u"n"_s);
     const QCommandLineOption model(u"model-dir"_s, u"Speech model directory."_s, u"dir"_s);
     const QCommandLineOption portFile(u"port-file"_s, u"Write the bound port to this file once listening."_s, u"file"_s);
-    const QCommandLineOption maxAge(u"session-max-age"_s, u"Longest life of a session from sign-in, however often refreshed (default 90d)."_s, u"duration"_s);
-    const QCommandLineOption connections(u"max-connections"_s, u"Open connections before new ones get 503 (default 512)."_s, u"n"_s);
-    const QCommandLineOption budget(u"memory-budget"_s, u"MiB of request bodies held in memory at once (default 256)."_s, u"MiB"_s);
-    const QCommandLineOption signIns(u"sign-in-limit"_s, u"Sign-in attempts per client address and minute (default 30)."_s, u"n"_s);
-    const QCommandLineOption accountSignIns(u"sign-in-account-limit"_s, u"Sign-in attempts per client address and account and minute (default 10)."_s, u"n"_s);
-    const QCommandLineOption signUps(u"sign-up-limit"_s, u"Sign-ups per client address and hour (default 20)."_s, u"n"_s);
-    const QCommandLineOption quotaSamples(u"training-quota"_s, u"Training recordings per user (default 10000)."_s, u"n"_s);
-    const QCommandLineOption quotaMiB(u"training-quota-mb"_s, u"MiB of training audio per user (default 2048)."_s, u"MiB"_s);
-    const QCommandLineOption clock(u"test-clock-offset-file"_s, u"For tests: a file holding seconds to add to the clock."_s, u"file"_s);
-    const QCommandLineOption headerTimeout(u"header-timeout"_s, u"Time for a request's line and headers (default 10s)."_s, u"duration"_s);
-    const QCommandLineOption bodyTimeout(u"body-timeout"_s, u"Longest pause within a request body (default 30s)."_s, u"duration"_s);
-    const QCommandLineOption idleTimeout(u"idle-timeout"_s, u"Kept-alive connections idle this long are closed (default 60s)."_s, u"duration"_s);
-    parser.addOptions({listen, dataDir, ttl, cert, key, workers, queue, model, portFile, maxAge, connections, budget,
-                       signIns, accountSignIns, signUps, quotaSamples, quotaMiB, clock, headerTimeout, bodyTimeout,
-                       idleTimeout});
+    const QCommandLineOption maxAge(
+        u"session-max-age"_s,
+        u"Longest life of a session from sign-in, however often refreshed (default 90d)."_s, u"duration"_s);
+    const QCommandLineOption connections(
+        u"max-connections"_s, u"Open connections before new ones get 503 (default 512)."_s, u"n"_s);
+    const QCommandLineOption budget(
+        u"memory-budget"_s, u"MiB of request bodies held in memory at once (default 256)."_s, u"MiB"_s);
+    const QCommandLineOption signIns(
+        u"sign-in-limit"_s, u"Sign-in attempts per client address and minute (default 30)."_s, u"n"_s);
+    const QCommandLineOption accountSignIns(
+        u"sign-in-account-limit"_s,
+        u"Sign-in attempts per client address and account and minute (default 10)."_s, u"n"_s);
+    const QCommandLineOption signUps(u"sign-up-limit"_s,
+                                     u"Sign-ups per client address and hour (default 20)."_s, u"n"_s);
+    const QCommandLineOption quotaSamples(u"training-quota"_s,
+                                          u"Training recordings per user (default 10000)."_s, u"n"_s);
+    const QCommandLineOption quotaMiB(u"training-quota-mb"_s,
+                                      u"MiB of training audio per user (default 2048)."_s, u"MiB"_s);
+    const QCommandLineOption clock(u"test-clock-offset-file"_s,
+                                   u"For tests: a file holding seconds to add to the clock."_s, u"file"_s);
+    const QCommandLineOption headerTimeout(
+        u"header-timeout"_s, u"Time for a request's line and headers (default 10s)."_s, u"duration"_s);
+    const QCommandLineOption bodyTimeout(
+        u"body-timeout"_s, u"Longest pause within a request body (default 30s)."_s, u"duration"_s);
+    const QCommandLineOption idleTimeout(u"idle-timeout"_s,
+                                         u"Kept-alive connections idle this long are closed (default 60s)."_s,
+                                         u"duration"_s);
+    parser.addOptions({listen,        dataDir,        ttl,        cert,         key,         workers,
+                       queue,         model,          portFile,   maxAge,       connections, budget,
+                       signIns,       accountSignIns, signUps,    quotaSamples, quotaMiB,    clock,
+                       headerTimeout, bodyTimeout,    idleTimeout});
     if (!parser.parse(arguments)) refuse(parser.errorText());
     if (parser.isSet(u"help"_s)) refuse(parser.helpText());
 
@@ -87,7 +103,8 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
     if (options.tlsCert.isEmpty() != options.tlsKey.isEmpty()) refuse(u"--tls-cert and --tls-key go together"_s);
     options.workers = std::max(1, QThread::idealThreadCount());
     const auto count = [&](const QCommandLineOption& option, int& target, int most) {
-        if (!parser.isSet(option)) return;
+        if (!parser.isSet(option))
+            return;
         bool ok = false;
         target = parser.value(option).toInt(&ok);
         if (!ok || target < 1 || target > most) {
@@ -106,7 +123,8 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
 
     options.clockOffsetFile = parser.value(clock);
     const auto duration = [&](const QCommandLineOption& option, std::chrono::seconds& target) {
-        if (parser.isSet(option)) target = parseDuration(parser.value(option));
+        if (parser.isSet(option))
+            target = parseDuration(parser.value(option));
     };
     duration(maxAge, options.sessionMaxAge);
     duration(headerTimeout, options.headerTimeout);

@@ -19,7 +19,9 @@ ApiError storeFailure(const std::exception& failure) {
     return ApiError(500, u"INTERNAL_ERROR"_s, u"The server could not complete the request."_s);
 }
 
-QString addressKey(const QHostAddress& client) { return client.toString(); }
+QString addressKey(const QHostAddress& client) {
+    return client.toString();
+}
 
 } // namespace
 
@@ -30,7 +32,8 @@ AccountService::AccountService(AccountStore& accounts, SignInLimits limits)
       passwords_(limits.passwordThreads, 64 * std::max(1, limits.passwordThreads)) {}
 
 void AccountService::requirePasswordWorker(bool started) const {
-    if (!started) throw ApiError(503, u"SERVER_BUSY"_s, u"The server is busy; try again shortly."_s);
+    if (!started)
+        throw ApiError(503, u"SERVER_BUSY"_s, u"The server is busy; try again shortly."_s);
 }
 
 void AccountService::signUp(const QHostAddress& client, const QString& name, const QString& email,
@@ -38,7 +41,8 @@ void AccountService::signUp(const QHostAddress& client, const QString& name, con
     field_limits::require(name, field_limits::kName, u"name"_s);
     field_limits::require(email, field_limits::kEmail, u"email"_s);
     field_limits::require(password, field_limits::kPassword, u"password"_s);
-    if (!signUps_.allow(addressKey(client))) throw tooMany();
+    if (!signUps_.allow(addressKey(client)))
+        throw tooMany();
     if (name.trimmed().isEmpty() || email.trimmed().isEmpty() || password.isEmpty()) {
         throw ApiError(400, u"VALIDATION_ERROR"_s, u"Name, e-mail and password must not be empty."_s);
     }
@@ -67,21 +71,26 @@ void AccountService::signUp(const QHostAddress& client, const QString& name, con
         }));
 }
 
-void AccountService::signIn(const QHostAddress& client, const QString& email, const QString& password, Done done) {
+void AccountService::signIn(const QHostAddress& client, const QString& email, const QString& password,
+                            Done done) {
     field_limits::require(email, field_limits::kEmail, u"email"_s);
     field_limits::require(password, field_limits::kPassword, u"password"_s);
     const QString address = addressKey(client);
-    if (!perAccount_.allow(address + u' ' + normalizedEmail(email))) throw tooMany();
-    if (!perAddress_.allow(address)) throw tooMany();
+    if (!perAccount_.allow(address + u' ' + normalizedEmail(email)))
+        throw tooMany();
+    if (!perAddress_.allow(address))
+        throw tooMany();
     const auto found = accounts_.findByEmail(email);
     const QString storedHash = found ? found->second : QString();
     requirePasswordWorker(passwords_.run<bool>(
         [storedHash, password] {
             // An unknown e-mail costs the same time as a wrong password.
-            if (storedHash.isEmpty()) return (password_hasher::verifyNothing(password), false);
+            if (storedHash.isEmpty())
+                return (password_hasher::verifyNothing(password), false);
             return password_hasher::verify(storedHash, password);
         },
-        [this, user = found ? std::optional<User>(found->first) : std::nullopt, done = std::move(done)](bool valid) {
+        [this, user = found ? std::optional<User>(found->first) : std::nullopt,
+         done = std::move(done)](bool valid) {
             if (!valid || !user) {
                 done(ApiError(401, u"INVALID_EMAIL_OR_PASSWORD"_s, u"Invalid e-mail or password."_s));
                 return;

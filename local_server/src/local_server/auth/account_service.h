@@ -18,8 +18,8 @@ struct SignedIn {
 };
 
 struct SignInLimits {
-    int perAddressPerMinute = 30;           // every account, from one client address
-    int perAccountPerMinute = 10;           // one account, from one client address
+    int perAddressPerMinute = 30; // every account, from one client address
+    int perAccountPerMinute = 10; // one account, from one client address
     int signUpsPerAddressPerHour = 20;
     int passwordThreads = 1;
 };
@@ -35,8 +35,8 @@ public:
 
     AccountService(AccountStore& accounts, SignInLimits limits);
 
-    void signUp(const QHostAddress& client, const QString& name, const QString& email, const QString& password,
-                Done done);
+    void signUp(const QHostAddress& client, const QString& name, const QString& email,
+                const QString& password, Done done);
     void signIn(const QHostAddress& client, const QString& email, const QString& password, Done done);
 
 private:

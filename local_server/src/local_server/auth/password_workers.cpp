@@ -6,6 +6,8 @@ PasswordWorkers::PasswordWorkers(int threads, int maxWaiting) : maxWaiting_(maxW
     threads_.setMaxThreadCount(std::max(1, threads));
 }
 
-PasswordWorkers::~PasswordWorkers() { threads_.waitForDone(); }
+PasswordWorkers::~PasswordWorkers() {
+    threads_.waitForDone();
+}
 
 } // namespace local_server

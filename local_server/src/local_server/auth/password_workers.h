@@ -18,8 +18,7 @@ public:
 
     // Runs `work` on a worker, then `done` with its result on this object's thread. False, running
     // nothing, when `maxWaiting` jobs are already waiting.
-    template <typename T>
-    bool run(std::function<T()> work, std::function<void(T)> done) {
+    template <typename T> bool run(std::function<T()> work, std::function<void(T)> done) {
         if (waiting_.fetch_add(1) >= maxWaiting_) {
             waiting_.fetch_sub(1);
             return false;
@@ -27,8 +26,9 @@ public:
         threads_.start([this, work = std::move(work), done = std::move(done)]() mutable {
             T result = work();
             waiting_.fetch_sub(1);
-            QMetaObject::invokeMethod(this, [done = std::move(done), result = std::move(result)] { done(result); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [done = std::move(done), result = std::move(result)] { done(result); },
+                Qt::QueuedConnection);
         });
         return true;
     }

@@ -7,7 +7,8 @@ SignInThrottle::SignInThrottle(int limit, std::chrono::milliseconds window, int 
 
 bool SignInThrottle::allow(const QString& key, Clock::time_point now) {
     forgetIdle(now);
-    if (!attempts_.contains(key) && attempts_.size() >= maxKeys_) forgetLongestIdle();
+    if (!attempts_.contains(key) && attempts_.size() >= maxKeys_)
+        forgetLongestIdle();
     auto& times = attempts_[key];
     while (!times.empty() && now - times.front() >= window_) times.pop_front();
     if (static_cast<int>(times.size()) >= limit_) return false;
@@ -28,10 +29,13 @@ void SignInThrottle::forgetIdle(Clock::time_point now) {
 void SignInThrottle::forgetLongestIdle() {
     auto oldest = attempts_.begin();
     for (auto it = attempts_.begin(); it != attempts_.end(); ++it) {
-        if (it->empty() || (!oldest->empty() && it->back() < oldest->back())) oldest = it;
-        if (oldest->empty()) break;
+        if (it->empty() || (!oldest->empty() && it->back() < oldest->back()))
+            oldest = it;
+        if (oldest->empty())
+            break;
     }
-    if (oldest != attempts_.end()) attempts_.erase(oldest);
+    if (oldest != attempts_.end())
+        attempts_.erase(oldest);
 }
 
 } // namespace local_server

@@ -28,7 +28,8 @@ void HttpListener::incomingConnection(qintptr descriptor) {
 
 HttpsListener::HttpsListener(HttpShared& shared, QObject* parent) : QSslServer(parent), gate_(shared) {
     connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
-        while (QTcpSocket* socket = nextPendingConnection()) gate_.adopt(socket, this);
+        while (QTcpSocket* socket = nextPendingConnection())
+            gate_.adopt(socket, this);
     });
 }
 

@@ -34,9 +34,11 @@ void Reply::write(int status, const QByteArray& contentType, const QByteArray& b
     if (state_->sent) return;
     state_->sent = true;
     // A late answer to a client that has gone away goes nowhere.
-    if (!state_->connection) return;
+    if (!state_->connection)
+        return;
     HttpHeaders headers{{"Content-Type", contentType}};
-    if (!location.isEmpty()) headers.append({"Location", location});
+    if (!location.isEmpty())
+        headers.append({"Location", location});
     state_->connection->answer(state_->sequence, status, headers, body);
 }
 
@@ -76,9 +78,11 @@ const HttpRouter::Route& HttpRouter::find(Method method, const QString& path) co
                                           : path == route.path;
         if (!matches) continue;
         pathKnown = true;
-        if (route.method == method) return route;
+        if (route.method == method)
+            return route;
     }
-    if (pathKnown) throw ApiError(405, u"METHOD_NOT_ALLOWED"_s, u"This method is not allowed here."_s);
+    if (pathKnown)
+        throw ApiError(405, u"METHOD_NOT_ALLOWED"_s, u"This method is not allowed here."_s);
     throw ApiError(404, u"NOT_FOUND"_s, u"No such route: %1"_s.arg(path.left(200)));
 }
 
@@ -90,13 +94,15 @@ void HttpRouter::requireContentType(BodyKind kind, const QByteArray& contentType
     // JSON bodies are checked by JsonBody after the token (a request without one gets 401 first);
     // multipart bodies by their parser.
     if (kind == BodyKind::Form && mediaType(contentType) != "application/x-www-form-urlencoded") {
-        throw ApiError(415, u"UNSUPPORTED_MEDIA_TYPE"_s, u"The request body must be application/x-www-form-urlencoded."_s);
+        throw ApiError(415, u"UNSUPPORTED_MEDIA_TYPE"_s,
+                       u"The request body must be application/x-www-form-urlencoded."_s);
     }
 }
 
 void HttpRouter::dispatch(const Route& route, Request& request, const Reply& reply) {
     try {
-        if (route.prefix) request.pathRest = request.path.mid(route.path.size());
+        if (route.prefix)
+            request.pathRest = request.path.mid(route.path.size());
         route.handler(request, reply);
     } catch (const ApiError& error) {
         reply.error(error);

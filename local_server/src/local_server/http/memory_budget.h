@@ -12,7 +12,8 @@ public:
 
     // False, reserving nothing, when `bytes` more would exceed the limit.
     bool reserve(qint64 bytes) {
-        if (bytes > limit_ - used_) return false;
+        if (bytes > limit_ - used_)
+            return false;
         used_ += bytes;
         return true;
     }

@@ -28,7 +28,8 @@ QByteArray parameter(const QByteArray& header, const QByteArray& key) {
 FormPart parsePart(const QByteArray& body, qsizetype start, qsizetype end) {
     const QByteArray raw = QByteArray::fromRawData(body.constData() + start, end - start);
     const auto headerEnd = raw.indexOf("\r\n\r\n");
-    if (headerEnd > 16 * 1024) throw ApiError::badRequest(u"A multipart part's headers are too long."_s);
+    if (headerEnd > 16 * 1024)
+        throw ApiError::badRequest(u"A multipart part's headers are too long."_s);
     if (headerEnd < 0) throw ApiError::badRequest(u"A multipart part has no header end."_s);
     FormPart part;
     for (const QByteArray& line : raw.left(headerEnd).split('\n')) {
@@ -48,7 +49,8 @@ FormPart parsePart(const QByteArray& body, qsizetype start, qsizetype end) {
     part.size = end - part.offset;
     if (part.fileName.isEmpty()) {
         if (part.size > MultipartForm::kMaxTextBytes) {
-            throw ApiError::badRequest(u"The form field \"%1\" is longer than 1 MiB."_s.arg(part.name.left(100)));
+            throw ApiError::badRequest(
+                u"The form field \"%1\" is longer than 1 MiB."_s.arg(part.name.left(100)));
         }
         part.text = QByteArray(body.constData() + part.offset, part.size);
     }
@@ -78,7 +80,8 @@ MultipartForm MultipartForm::parse(const QByteArray& contentType, const QByteArr
         if (next < 0) throw ApiError::badRequest(u"The multipart body is truncated."_s);
         FormPart part = parsePart(body, position, next);
         if (form.part(part.name)) {
-            throw ApiError::badRequest(u"The form field \"%1\" comes more than once."_s.arg(part.name.left(100)));
+            throw ApiError::badRequest(
+                u"The form field \"%1\" comes more than once."_s.arg(part.name.left(100)));
         }
         form.parts_.push_back(std::move(part));
         position = next + 2;
@@ -100,11 +103,14 @@ std::optional<QString> MultipartForm::text(const QString& name) const {
 
 MultipartForm MultipartForm::parse(const QByteArray& contentType, const SpooledBody& body) {
     QFile file(body.path());
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read an upload file");
-    if (file.size() == 0) return parse(contentType, QByteArray());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read an upload file");
+    if (file.size() == 0)
+        return parse(contentType, QByteArray());
     // Mapped rather than read: only the text fields are copied out.
     uchar* mapped = file.map(0, file.size());
-    if (!mapped) throw std::runtime_error("cannot map an upload file");
+    if (!mapped)
+        throw std::runtime_error("cannot map an upload file");
     const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
     try {
         MultipartForm form = parse(contentType, view);

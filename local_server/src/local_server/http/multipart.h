@@ -16,7 +16,7 @@ struct FormPart {
     QByteArray contentType;
     qint64 offset = 0; // where the part's contents lie in the body
     qint64 size = 0;
-    QByteArray text;   // the contents of a text field (not of a file)
+    QByteArray text; // the contents of a text field (not of a file)
 };
 
 // A multipart/form-data body (boundary quoted or not). Throws a 400 ApiError on anything malformed,

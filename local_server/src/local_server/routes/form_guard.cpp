@@ -11,17 +11,22 @@ namespace {
 
 constexpr qint64 kLifetimeSeconds = 3600;
 
-ApiError refused(const QString& why) { return ApiError(403, u"FORBIDDEN"_s, why); }
+ApiError refused(const QString& why) {
+    return ApiError(403, u"FORBIDDEN"_s, why);
+}
 
 // "http://host:port" against the Host the request was sent to; a client without Origin (not a
 // browser) is not asked for one.
 bool sameOrigin(const Request& request) {
     const QByteArray origin = request.header("origin").trimmed();
-    if (origin.isEmpty()) return true;
+    if (origin.isEmpty())
+        return true;
     const qsizetype schemeEnd = origin.indexOf("://");
-    if (schemeEnd < 0) return false;
+    if (schemeEnd < 0)
+        return false;
     const QByteArray scheme = origin.left(schemeEnd).toLower();
-    if (scheme != "http" && scheme != "https") return false;
+    if (scheme != "http" && scheme != "https")
+        return false;
     const QByteArray host = request.header("host").trimmed();
     return !host.isEmpty() && origin.mid(schemeEnd + 3).compare(host, Qt::CaseInsensitive) == 0;
 }
@@ -33,22 +38,26 @@ FormGuard::FormGuard() : key_(crypto_auth_KEYBYTES, Qt::Uninitialized) {
 }
 
 QByteArray FormGuard::mac(qint64 issuedAtSeconds, const Request& request, const QString& callback) const {
-    const QByteArray message = QByteArray::number(issuedAtSeconds) + '\n' + request.remoteAddress.toString().toUtf8() +
-                               '\n' + callback.toUtf8();
+    const QByteArray message = QByteArray::number(issuedAtSeconds) + '\n' +
+                               request.remoteAddress.toString().toUtf8() + '\n' + callback.toUtf8();
     QByteArray out(crypto_auth_BYTES, Qt::Uninitialized);
-    crypto_auth(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(message.constData()),
-                static_cast<unsigned long long>(message.size()), reinterpret_cast<const unsigned char*>(key_.constData()));
+    crypto_auth(reinterpret_cast<unsigned char*>(out.data()),
+                reinterpret_cast<const unsigned char*>(message.constData()),
+                static_cast<unsigned long long>(message.size()),
+                reinterpret_cast<const unsigned char*>(key_.constData()));
     return out;
 }
 
 QString FormGuard::tokenFor(const Request& request, const QString& callback) const {
     const qint64 now = Database::nowMs() / 1000;
     return QString::number(now) + u'.' +
-           QString::fromLatin1(mac(now, request, callback).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+           QString::fromLatin1(mac(now, request, callback)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 void FormGuard::check(const Request& request, const QString& callback, const QString& token) const {
-    if (!sameOrigin(request)) throw refused(u"The form was sent from another site."_s);
+    if (!sameOrigin(request))
+        throw refused(u"The form was sent from another site."_s);
     const qsizetype dot = token.indexOf(u'.');
     bool ok = false;
     const qint64 issuedAt = token.left(dot).toLongLong(&ok);
@@ -57,7 +66,8 @@ void FormGuard::check(const Request& request, const QString& callback, const QSt
         throw refused(u"The sign-in page has expired; please load it again."_s);
     }
     const QByteArray expected = mac(issuedAt, request, callback);
-    const QByteArray given = QByteArray::fromBase64(token.mid(dot + 1).toLatin1(), QByteArray::Base64UrlEncoding);
+    const QByteArray given =
+        QByteArray::fromBase64(token.mid(dot + 1).toLatin1(), QByteArray::Base64UrlEncoding);
     if (given.size() != expected.size() ||
         sodium_memcmp(given.constData(), expected.constData(), static_cast<size_t>(expected.size())) != 0) {
         throw refused(u"The sign-in page has expired; please load it again."_s);

@@ -76,50 +76,56 @@ void requireProvider(const Request& request) {
 
 void addSsoRoutes(HttpRouter& router, ServerContext& context) {
     const auto guard = std::make_shared<FormGuard>();
-    router.prefixRoute(Method::Get, kPrefix, BodyKind::None, [guard](const Request& request, const Reply& reply) {
-        requireProvider(request);
-        const QString callback = QUrlQuery(request.url).queryItemValue(u"callbackURL"_s, QUrl::FullyDecoded);
-        (void)loopbackCallback(callback);
-        reply.html(200, page(callback, {}, {}, {}, guard->tokenFor(request, callback)));
-    });
+    router.prefixRoute(Method::Get, kPrefix, BodyKind::None,
+                       [guard](const Request& request, const Reply& reply) {
+                           requireProvider(request);
+                           const QString callback =
+                               QUrlQuery(request.url).queryItemValue(u"callbackURL"_s, QUrl::FullyDecoded);
+                           (void)loopbackCallback(callback);
+                           reply.html(200, page(callback, {}, {}, {}, guard->tokenFor(request, callback)));
+                       });
 
-    router.prefixRoute(Method::Post, kPrefix, BodyKind::Form, [&context, guard](const Request& request, const Reply& reply) {
-        requireProvider(request);
-        const QUrlQuery form = formFields(request.body);
-        const QString callbackText = field(form, u"callbackURL"_s);
-        const QUrl callback = loopbackCallback(callbackText);
-        guard->check(request, callbackText, field(form, u"form_token"_s));
-        const QString action = field(form, u"action"_s);
-        const QString email = field(form, u"email"_s);
-        const QString name = field(form, u"name"_s);
-        if (action == u"cancel"_s) {
-            reply.redirect(withParameters(callback, {{u"error"_s, u"The sign-in was cancelled."_s}}));
-            return;
-        }
-        const QString retryToken = guard->tokenFor(request, callbackText);
-        const auto showAgain = [reply, callbackText, email, name, retryToken](const ApiError& refusal) {
-            reply.html(refusal.status(), page(callbackText, email, name, refusal.message(), retryToken));
-        };
-        const auto done = [reply, callback, showAgain](const AccountService::Outcome& outcome) {
-            const auto* signedIn = std::get_if<SignedIn>(&outcome);
-            if (!signedIn) {
-                showAgain(std::get<ApiError>(outcome));
+    router.prefixRoute(
+        Method::Post, kPrefix, BodyKind::Form, [&context, guard](const Request& request, const Reply& reply) {
+            requireProvider(request);
+            const QUrlQuery form = formFields(request.body);
+            const QString callbackText = field(form, u"callbackURL"_s);
+            const QUrl callback = loopbackCallback(callbackText);
+            guard->check(request, callbackText, field(form, u"form_token"_s));
+            const QString action = field(form, u"action"_s);
+            const QString email = field(form, u"email"_s);
+            const QString name = field(form, u"name"_s);
+            if (action == u"cancel"_s) {
+                reply.redirect(withParameters(callback, {{u"error"_s, u"The sign-in was cancelled."_s}}));
                 return;
             }
-            reply.redirect(withParameters(callback, {
-                {u"session_id"_s, signedIn->session.sessionId},
-                {u"token"_s, signedIn->session.token},
-                {u"expires_at"_s, Database::isoTime(signedIn->session.expiresAtMs)},
-            }));
-        };
-        try {
-            const QString password = field(form, u"password"_s);
-            if (action == u"sign-up"_s) context.accountService.signUp(request.remoteAddress, name, email, password, done);
-            else context.accountService.signIn(request.remoteAddress, email, password, done);
-        } catch (const ApiError& refusal) {
-            showAgain(refusal);
-        }
-    });
+            const QString retryToken = guard->tokenFor(request, callbackText);
+            const auto showAgain = [reply, callbackText, email, name, retryToken](const ApiError& refusal) {
+                reply.html(refusal.status(), page(callbackText, email, name, refusal.message(), retryToken));
+            };
+            const auto done = [reply, callback, showAgain](const AccountService::Outcome& outcome) {
+                const auto* signedIn = std::get_if<SignedIn>(&outcome);
+                if (!signedIn) {
+                    showAgain(std::get<ApiError>(outcome));
+                    return;
+                }
+                reply.redirect(withParameters(
+                    callback, {
+                                  {u"session_id"_s, signedIn->session.sessionId},
+                                  {u"token"_s, signedIn->session.token},
+                                  {u"expires_at"_s, Database::isoTime(signedIn->session.expiresAtMs)},
+                              }));
+            };
+            try {
+                const QString password = field(form, u"password"_s);
+                if (action == u"sign-up"_s)
+                    context.accountService.signUp(request.remoteAddress, name, email, password, done);
+                else
+                    context.accountService.signIn(request.remoteAddress, email, password, done);
+            } catch (const ApiError& refusal) {
+                showAgain(refusal);
+            }
+        });
 }
 
 } // namespace local_server

@@ -99,9 +99,10 @@ SessionGrant AccountStore::createSession(const QString& userId) {
 }
 
 std::optional<User> AccountStore::userForToken(const QString& token) {
-    SQLite::Statement query(db_.sql(), std::string("SELECT ") + kUserColumns +
-        " FROM sessions s JOIN users u ON u.id = s.user_id"
-        " WHERE s.token_hash = ? AND s.expires_at > ? AND s.revoked = 0 AND s.created_at > ?");
+    SQLite::Statement query(
+        db_.sql(), std::string("SELECT ") + kUserColumns +
+                       " FROM sessions s JOIN users u ON u.id = s.user_id"
+                       " WHERE s.token_hash = ? AND s.expires_at > ? AND s.revoked = 0 AND s.created_at > ?");
     const qint64 now = Database::nowMs();
     query.bind(1, s(session_tokens::digest(token)));
     query.bind(2, static_cast<int64_t>(now));
@@ -114,12 +115,13 @@ std::optional<qint64> AccountStore::refresh(const QString& token) {
     const qint64 now = Database::nowMs();
     const qint64 grace = std::chrono::duration_cast<std::chrono::milliseconds>(kRefreshGrace).count();
     const std::string digest = s(session_tokens::digest(token));
-    SQLite::Statement find(db_.sql(),
-        "SELECT created_at FROM sessions WHERE token_hash = ? AND expires_at > ? AND revoked = 0 AND created_at > ?");
+    SQLite::Statement find(db_.sql(), "SELECT created_at FROM sessions WHERE token_hash = ? AND expires_at > "
+                                      "? AND revoked = 0 AND created_at > ?");
     find.bind(1, digest);
     find.bind(2, static_cast<int64_t>(now - grace));
     find.bind(3, static_cast<int64_t>(now - maxAgeMs_));
-    if (!find.executeStep()) return std::nullopt;
+    if (!find.executeStep())
+        return std::nullopt;
     const qint64 expiresAt = std::min(now + ttlMs_, find.getColumn(0).getInt64() + maxAgeMs_);
     SQLite::Statement update(db_.sql(), "UPDATE sessions SET expires_at = ? WHERE token_hash = ?");
     update.bind(1, static_cast<int64_t>(expiresAt));
@@ -129,7 +131,8 @@ std::optional<qint64> AccountStore::refresh(const QString& token) {
 }
 
 bool AccountStore::revoke(const QString& token) {
-    SQLite::Statement update(db_.sql(), "UPDATE sessions SET revoked = 1 WHERE token_hash = ? AND revoked = 0");
+    SQLite::Statement update(db_.sql(),
+                             "UPDATE sessions SET revoked = 1 WHERE token_hash = ? AND revoked = 0");
     update.bind(1, s(session_tokens::digest(token)));
     return update.exec() == 1;
 }

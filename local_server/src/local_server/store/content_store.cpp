@@ -41,16 +41,18 @@ void ContentStore::fillMissingSizes() {
 }
 
 void ContentStore::requireRoomFor(const QString& userId, qint64 bytes) {
-    SQLite::Statement query(db_.sql(),
-        "SELECT COUNT(*), COALESCE(SUM(audio_bytes), 0) FROM training_samples WHERE user_id = ?");
+    SQLite::Statement query(
+        db_.sql(), "SELECT COUNT(*), COALESCE(SUM(audio_bytes), 0) FROM training_samples WHERE user_id = ?");
     query.bind(1, s(userId));
     query.executeStep();
     const qint64 samples = query.getColumn(0).getInt64();
     const qint64 stored = query.getColumn(1).getInt64();
     if (samples + 1 > quota_.samples || stored + bytes > quota_.bytes) {
-        throw ApiError(403, u"TRAINING_QUOTA_EXCEEDED"_s,
-                       u"Your training quota is used up (%1 recordings, %2 MiB); no more recordings are accepted."_s
-                           .arg(quota_.samples).arg(quota_.bytes / (1024 * 1024)));
+        throw ApiError(
+            403, u"TRAINING_QUOTA_EXCEEDED"_s,
+            u"Your training quota is used up (%1 recordings, %2 MiB); no more recordings are accepted."_s
+                .arg(quota_.samples)
+                .arg(quota_.bytes / (1024 * 1024)));
     }
 }
 
@@ -81,11 +83,13 @@ QString ContentStore::addTrainingSample(const QString& userId, const TrainingSam
     // The name comes from our own id and a fixed set of extensions, never from the client's text.
     const QString fileName = id + u"."_s + sample.fileExtension;
     const QString path = trainingDir_.filePath(fileName);
-    if (!sample.audio.copyTo(path)) throw std::runtime_error("cannot write the training audio file");
+    if (!sample.audio.copyTo(path))
+        throw std::runtime_error("cannot write the training audio file");
     try {
-        SQLite::Statement insert(db_.sql(),
-            "INSERT INTO training_samples (id, user_id, model, generated_text, user_edited_text, "
-            "transcript_requested_at, audio_file, media_type, created_at, audio_bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement insert(
+            db_.sql(), "INSERT INTO training_samples (id, user_id, model, generated_text, user_edited_text, "
+                       "transcript_requested_at, audio_file, media_type, created_at, audio_bytes) VALUES (?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?)");
         insert.bind(1, s(id));
         insert.bind(2, s(userId));
         insert.bind(3, s(sample.model));

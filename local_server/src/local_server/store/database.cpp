@@ -61,7 +61,8 @@ CREATE TABLE IF NOT EXISTS training_samples (
 void Database::addColumnIfMissing(const char* table, const char* column, const char* definition) {
     SQLite::Statement columns(db_, std::string("PRAGMA table_info(") + table + ")");
     while (columns.executeStep()) {
-        if (columns.getColumn(1).getString() == column) return;
+        if (columns.getColumn(1).getString() == column)
+            return;
     }
     db_.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + definition);
 }
@@ -70,13 +71,16 @@ namespace {
 QString clockOffsetFile;
 } // namespace
 
-void Database::setClockOffsetFile(const QString& path) { clockOffsetFile = path; }
+void Database::setClockOffsetFile(const QString& path) {
+    clockOffsetFile = path;
+}
 
 qint64 Database::nowMs() {
     qint64 offsetSeconds = 0;
     if (!clockOffsetFile.isEmpty()) {
         QFile file(clockOffsetFile);
-        if (file.open(QIODevice::ReadOnly)) offsetSeconds = file.readAll().trimmed().toLongLong();
+        if (file.open(QIODevice::ReadOnly))
+            offsetSeconds = file.readAll().trimmed().toLongLong();
     }
     return QDateTime::currentMSecsSinceEpoch() + offsetSeconds * 1000;
 }

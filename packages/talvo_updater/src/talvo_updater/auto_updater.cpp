@@ -16,7 +16,9 @@ AutoUpdaterConfig defaultAutoUpdaterConfig() {
                              std::make_shared<DialogUpdatePresenter>()};
 }
 
-std::shared_ptr<UpdateClient> autoUpdater() { return clientSlot(); }
+std::shared_ptr<UpdateClient> autoUpdater() {
+    return clientSlot();
+}
 
 QCoro::Task<> initAutoUpdater(AutoUpdaterConfig config) {
     try {
@@ -32,7 +34,8 @@ QCoro::Task<> initAutoUpdater(AutoUpdaterConfig config) {
         }
         client->setScheduledCheckInterval(kScheduledCheckSeconds);
     } catch (...) {
-        orvel::logLine(QStringLiteral("AutoUpdater initialization failed: ") + orvel::errorText(std::current_exception()));
+        orvel::logLine(QStringLiteral("AutoUpdater initialization failed: ") +
+                       orvel::errorText(std::current_exception()));
     }
 }
 
@@ -44,7 +47,8 @@ QCoro::Task<> checkForUpdatesManually() {
         }
         co_await client->checkForUpdates(false);
     } catch (...) {
-        orvel::logLine(QStringLiteral("Manual update check failed: ") + orvel::errorText(std::current_exception()));
+        orvel::logLine(QStringLiteral("Manual update check failed: ") +
+                       orvel::errorText(std::current_exception()));
     }
 }
 

@@ -53,11 +53,13 @@ QCoro::Task<> OrvelAuthLoginController::signOut() {
     auto self = shared_from_this();
     const std::optional<AuthSession> session = apiController_->currentSession();
     co_await apiController_->removeSession();
-    if (!session) co_return;
+    if (!session)
+        co_return;
     // The server ends the session too, so a copy of the token stops working. Signed out here
     // already, whatever the server answers.
     try {
-        const HttpResponse answer = co_await apiController_->api().v1UserSignOutPost("Bearer " + session->token.toUtf8());
+        const HttpResponse answer =
+            co_await apiController_->api().v1UserSignOutPost("Bearer " + session->token.toUtf8());
         if (!answer.isSuccessful()) {
             logLine(QStringLiteral("The server did not end the session (HTTP %1)").arg(answer.statusCode));
         }
