@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto form = local_server::MultipartForm::parse(contentType, body);
         for (const char* name : {"file", "enable_postprocessing", "transcript_requested_at", "language", "model"}) {
-            if (const auto* part = form.part(QLatin1String(name)); part && !body.contains(part->data)) std::abort();
+            if (const auto* part = form.part(QLatin1String(name));
+                part && (part->offset < 0 || part->size < 0 || part->offset + part->size > body.size())) {
+                std::abort();
+            }
             (void)form.text(QLatin1String(name));
         }
     } catch (const local_server::ApiError& error) {

@@ -12,6 +12,14 @@ namespace {
 
 class MainApiContract : public ContractTest {
 protected:
+    // A new account that allows its recordings to be used for training.
+    QString consentingToken() {
+        const QString token = newToken();
+        const auto allowed = http_.postJson(url(u"/user/v1/update_user_settings"_s),
+                                            {{u"use_recordings_for_training"_s, true}}, token);
+        EXPECT_EQ(allowed.status, 200);
+        return token;
+    }
     QStringList trainingFiles() const {
         return QDir(server_->dataDir() + u"/data/training"_s).entryList(QDir::Files);
     }
@@ -83,7 +91,7 @@ TEST_F(MainApiContract, FeedbackRefusesInvalidEntries) {
 }
 
 TEST_F(MainApiContract, TrainingSampleKeepsTheAudioAndAnswersAnId) {
-    const QString token = newToken();
+    const QString token = consentingToken();
     const QByteArray audio = spokenFlac(u"open the door"_s);
     for (const bool withEdit : {true, false}) {
         QList<FormField> fields{{"model", "pocketsphinx-en-us", {}, {}}, {"generated_text", "open the door", {}, {}}};
@@ -102,7 +110,7 @@ TEST_F(MainApiContract, TrainingSampleKeepsTheAudioAndAnswersAnId) {
 }
 
 TEST_F(MainApiContract, RefusedTrainingSamplesLeaveNothingBehind) {
-    const QString token = newToken();
+    const QString token = consentingToken();
     const QStringList before = trainingFiles();
     const QList<FormField> complete{{"model", "m", {}, {}}, {"generated_text", "g", {}, {}},
                                     {"transcript_requested_at", "2026-03-01T10:15:00.000", {}, {}},

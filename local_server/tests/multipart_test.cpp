@@ -27,7 +27,7 @@ TEST(Multipart, ReadsFieldsAndFilesWithQuotedOrBareBoundary) {
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->fileName, u"recording.flac"_s);
         EXPECT_EQ(file->contentType, "audio/flac");
-        EXPECT_EQ(file->data, QByteArray("fLaC\r\n--b0un\x00\xff", 14));
+        EXPECT_EQ(kBody.mid(file->offset, file->size), QByteArray("fLaC\r\n--b0un\x00\xff", 14));
         EXPECT_FALSE(form.text(u"language"_s).has_value());
     }
 }
@@ -40,6 +40,12 @@ TEST(Multipart, RefusesMalformedBodies) {
         {"multipart/form-data; boundary=b0und", kBody.left(kBody.size() - 12)},
         {"multipart/form-data; boundary=b0und", ""},
         {"multipart/form-data; boundary=b0und", "--b0und\r\nno headers end--b0und--"},
+        // A field twice: which one counts would depend on the reader.
+        {"multipart/form-data; boundary=b0und",
+         kBody.left(kBody.indexOf("--b0und--")) + kBody.mid(kBody.indexOf("\r\n--b0und\r\n") + 2)},
+        {"multipart/form-data; boundary=b0und",
+         "--b0und\r\nContent-Disposition: form-data; name=\"model\"\r\n\r\n" +
+             QByteArray(1024 * 1024 + 1, 'm') + "\r\n--b0und--\r\n"},
     };
     for (const auto& [type, body] : cases) {
         try {

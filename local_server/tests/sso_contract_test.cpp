@@ -1,8 +1,11 @@
 #include "support/contract_fixture.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace local_server_test;
@@ -33,16 +36,25 @@ private:
 
 class SsoContract : public ContractTest {
 protected:
+    // The token of the form on the page shown for `callback` (empty when there is no page).
+    QString formToken(const QString& callback) {
+        const auto page = http_.get(startUrl(u"zrb"_s, callback));
+        static const QRegularExpression field(uR"re(name="form_token" value="([^"]*)")re"_s);
+        return field.match(QString::fromUtf8(page.body)).captured(1);
+    }
     HttpResponse submit(const QString& callback, const QString& action, const QString& email,
-                        const QString& password, const QString& name = {}) {
+                        const QString& password, const QString& name = {}, const Headers& extraHeaders = {},
+                        std::optional<QString> token = std::nullopt) {
         QUrlQuery form;
+        form.addQueryItem(u"form_token"_s, token.value_or(formToken(callback)));
         form.addQueryItem(u"callbackURL"_s, QString::fromLatin1(QUrl::toPercentEncoding(callback)));
         form.addQueryItem(u"action"_s, action);
         form.addQueryItem(u"email"_s, QString::fromLatin1(QUrl::toPercentEncoding(email)));
         form.addQueryItem(u"password"_s, QString::fromLatin1(QUrl::toPercentEncoding(password)).replace(u"%20"_s, u"+"_s));
         form.addQueryItem(u"name"_s, QString::fromLatin1(QUrl::toPercentEncoding(name)));
-        return http_.send("POST", url(u"/auth/v1/oauth2/sign-in/zrb"_s), form.query(QUrl::FullyEncoded).toLatin1(),
-                          {{"Content-Type", "application/x-www-form-urlencoded"}}, true);
+        return http_.send(
+            "POST", url(u"/auth/v1/oauth2/sign-in/zrb"_s), form.query(QUrl::FullyEncoded).toLatin1(),
+            Headers{{"Content-Type", "application/x-www-form-urlencoded"}} + extraHeaders, true);
     }
     static QUrl startUrl(const QString& provider, const QString& callback) {
         return url(u"/auth/v1/oauth2/sign-in/"_s + provider + u"?callbackURL="_s +
@@ -102,6 +114,56 @@ TEST_F(SsoContract, WrongPasswordShowsThePageAgainWithoutRedirect) {
     EXPECT_EQ(page.status, 401);
     EXPECT_TRUE(page.body.contains("Invalid e-mail or password."));
     EXPECT_EQ(page.finalUrl.path(), u"/auth/v1/oauth2/sign-in/zrb"_s);
+}
+
+TEST_F(SsoContract, TheFormIsTakenOnlyFromThisServersOwnPage) {
+    const QString callback = listener_.callback();
+    const QString own = u"http://127.0.0.1:%1"_s.arg(url({}).port());
+    struct Case {
+        const char* what;
+        Headers headers;
+        std::optional<QString> token;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"another site's page", {{"Origin", "http://evil.example"}}, std::nullopt, 403},
+        {"a sandboxed page", {{"Origin", "null"}}, std::nullopt, 403},
+        {"no form token", {}, u""_s, 403},
+        {"a forged token", {}, u"%1.AAAA"_s.arg(QDateTime::currentSecsSinceEpoch()), 403},
+        {"the token of another callback", {}, formToken(u"http://127.0.0.1:1/other"_s), 403},
+        {"the page itself", {{"Origin", own.toLatin1()}}, std::nullopt, 200},
+        {"a client without Origin", {}, std::nullopt, 200},
+    };
+    for (const auto& c : cases) {
+        const QString email = uniqueEmail();
+        const auto landed =
+            submit(callback, u"sign-up"_s, email, u"new password"_s, u"Someone"_s, c.headers, c.token);
+        EXPECT_EQ(landed.status, c.status) << c.what << ": " << landed.body.toStdString();
+        // Only an accepted form creates the account.
+        const auto signIn = http_.postJson(url(u"/auth/v1/user/sign-in-email"_s),
+                                           {{u"email"_s, email}, {u"password"_s, u"new password"_s}});
+        EXPECT_EQ(signIn.status, c.status == 200 ? 200 : 401) << c.what;
+    }
+}
+
+TEST_F(SsoContract, ThePageAndTheRedirectAreNeitherCachedNorFramedNorReferred) {
+    const QString email = uniqueEmail();
+    signUp(email, u"pass word 123"_s);
+    const QString callback = listener_.callback();
+    const QByteArray form = "callbackURL=" + QUrl::toPercentEncoding(callback) +
+                            "&form_token=" + QUrl::toPercentEncoding(formToken(callback)) +
+                            "&action=sign-in&email=" + QUrl::toPercentEncoding(email) +
+                            "&password=pass+word+123";
+    const auto page = http_.send("GET", startUrl(u"zrb"_s, callback), {}, {});
+    const auto redirect = http_.send("POST", url(u"/auth/v1/oauth2/sign-in/zrb"_s), form,
+                                     {{"Content-Type", "application/x-www-form-urlencoded"}});
+    ASSERT_EQ(redirect.status, 303);
+    for (const auto* response : {&page, &redirect}) {
+        EXPECT_EQ(response->headers.value("cache-control"), "no-store");
+        EXPECT_EQ(response->headers.value("referrer-policy"), "no-referrer");
+        EXPECT_EQ(response->headers.value("x-frame-options"), "DENY");
+        EXPECT_TRUE(response->headers.value("content-security-policy").contains("frame-ancestors 'none'"));
+    }
 }
 
 TEST_F(SsoContract, OnlyLoopbackCallbacksAndTheKnownProviderAreAccepted) {

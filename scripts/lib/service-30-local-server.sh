@@ -7,7 +7,9 @@ talvo_start_local_server() {
     local dir="$TALVO_TMP/local-server" port=""
     [ -x "$bin" ] || { talvo_log "no local server binary at $bin"; return 1; }
     mkdir -p "$dir"
+    # The client suites sign up and in far more often from one address than a team would.
     "$bin" --listen 127.0.0.1:0 --port-file "$dir/port" --data-dir "$dir/data" --workers 2 \
+        --sign-up-limit 1000000 --sign-in-limit 1000000 \
         >"$dir/server.log" 2>&1 &
     talvo_track_pid $!
     talvo_wait_for 60 test -s "$dir/port" || { talvo_log "local server did not start: $(cat "$dir/server.log")"; return 1; }

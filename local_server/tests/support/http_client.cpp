@@ -50,6 +50,8 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
     response.finalUrl = reply->url();
     response.contentType = reply->rawHeader("Content-Type");
     response.location = reply->rawHeader("Location");
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        response.headers.insert(name.toLower(), value);
     reply->deleteLater();
     return response;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -15,6 +16,7 @@ struct HttpResponse {
     QUrl finalUrl;
     QByteArray contentType;
     QByteArray location;
+    QHash<QByteArray, QByteArray> headers; // by lower-case name
 
     QJsonObject json() const;
     QString errorCode() const; // error.code of an error body

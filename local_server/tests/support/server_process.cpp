@@ -32,8 +32,13 @@ void ServerProcess::start() {
     QFile::remove(portFile);
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments{u"--listen"_s, u"127.0.0.1:0"_s, u"--port-file"_s, portFile,
-                          u"--data-dir"_s, dataDir_.filePath(u"data"_s), u"--workers"_s, u"2"_s};
+    // The suites sign up and in far more often from one address than a person would.
+    QStringList arguments{u"--listen"_s,        u"127.0.0.1:0"_s,
+                          u"--port-file"_s,     portFile,
+                          u"--data-dir"_s,      dataDir_.filePath(u"data"_s),
+                          u"--workers"_s,       u"2"_s,
+                          u"--sign-up-limit"_s, u"1000000"_s,
+                          u"--sign-in-limit"_s, u"1000000"_s};
     process_->start(binary(), arguments + extraArguments_);
     if (!process_->waitForStarted(10000)) throw std::runtime_error("the server did not start");
     const QDeadlineTimer deadline(60000);

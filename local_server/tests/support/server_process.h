@@ -23,6 +23,7 @@ public:
     QUrl url(const QString& path) const;
     QString dataDir() const { return dataDir_.path(); }
     QByteArray output() const { return output_; }
+    qint64 pid() const { return process_ ? process_->processId() : 0; }
 
     // Runs the binary with these arguments only and answers its exit code and stderr.
     static std::pair<int, QByteArray> runOnce(const QStringList& arguments);

@@ -330,11 +330,29 @@ TEST_F(LoginFormTest, SignUpSendsNameEmailPassword) {
     EXPECT_EQ(peer.requests()[0].target, "/auth/v1/user/sign-up-email");
     EXPECT_EQ(peer.requests()[0].body, QByteArray(R"({"name":"Ann","email":"a@b.c","password":"longpassword"})"));
     EXPECT_TRUE(bloc->apiController()->currentSession().has_value());
+}
 
-    await(bloc->loginController()->signOut());
-    EXPECT_EQ(bloc->apiController()->sessionSubject().value(), std::optional(SelectedValue<AuthSession>()));
-    EXPECT_FALSE(await(store->getString(AuthSessionStore::storageKey)).has_value());
-    EXPECT_EQ(peer.requests().size(), 1) << "sign-out is local";
+TEST_F(LoginFormTest, SignOutEndsTheSessionOnTheServerAndLocallyWhateverItAnswers) {
+    // Ended, refused, a server without the route, a server error: signed out in every case.
+    for (const int status : {200, 401, 404, 500}) {
+        ScriptedPeer peer([status](const orvel::testing::RecordedRequest& request) {
+            if (request.path().endsWith(QStringLiteral("/sign-in-email")))
+                return ScriptedAnswer::json(200, "OK", signInJson);
+            return ScriptedAnswer::json(status, "Status", "{}");
+        });
+        auto bloc = blocFor(peer.url(QStringLiteral("/auth")));
+        ASSERT_TRUE(
+            await(bloc->loginController()->signInWithEmail(QStringLiteral("a@b.c"), QStringLiteral("pw")))
+                .isSuccessful());
+        await(bloc->loginController()->signOut());
+        EXPECT_EQ(bloc->apiController()->sessionSubject().value(),
+                  std::optional(SelectedValue<AuthSession>()))
+            << status;
+        EXPECT_FALSE(await(store->getString(AuthSessionStore::storageKey)).has_value()) << status;
+        ASSERT_EQ(peer.requests().size(), 2) << status;
+        EXPECT_EQ(peer.requests()[1].target, "/auth/v1/user/sign-out");
+        EXPECT_EQ(peer.requests()[1].header("Authorization"), std::optional<QByteArray>("Bearer tok-1"));
+    }
 }
 
 TEST(SessionStoreUnavailable, FailedStoreOfNewSessionLeavesUserSignedOut) {

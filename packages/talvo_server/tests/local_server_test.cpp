@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QUuid>
@@ -130,6 +131,8 @@ TEST_F(LocalServerTest, UserDataSettingsAndFeedback) {
 
 TEST_F(LocalServerTest, SpokenPhraseIsTranscribedAndSubmittedForTraining) {
     signUp(freshEmail(), QStringLiteral("correct horse 4"));
+    // Recordings go to training only with the user's consent.
+    await(backend->client()->userV1UpdateUserSettingsPost({true}));
     const QByteArray audio = spokenFlac(QStringLiteral("we will meet at the office tomorrow"));
     ASSERT_FALSE(audio.isEmpty()) << "flite, sox and flac must be installed";
     const auto result = await(backend->manualGateway().createTranscript(
@@ -165,6 +168,11 @@ public slots:
 // Submits the sign-on form as a user would and returns where the server sends the browser.
 QCoro::Task<QUrl> submitSignOnForm(QUrl startPage, QString callback, QString email, QString password) {
     QNetworkAccessManager manager;
+    // The form is accepted only with the token of the page the server showed.
+    std::unique_ptr<QNetworkReply> page(manager.get(QNetworkRequest(startPage)));
+    co_await qCoro(page.get()).waitForFinished(std::chrono::milliseconds(-1));
+    static const QRegularExpression tokenField(QStringLiteral("name=\"form_token\" value=\"([^\"]*)\""));
+    const QString formToken = tokenField.match(QString::fromUtf8(page->readAll())).captured(1);
     QNetworkRequest request(startPage);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
@@ -173,6 +181,7 @@ QCoro::Task<QUrl> submitSignOnForm(QUrl startPage, QString callback, QString ema
     form.addQueryItem(QStringLiteral("email"), QString::fromLatin1(QUrl::toPercentEncoding(email)));
     form.addQueryItem(QStringLiteral("password"), QString::fromLatin1(QUrl::toPercentEncoding(password)));
     form.addQueryItem(QStringLiteral("action"), QStringLiteral("sign-in"));
+    form.addQueryItem(QStringLiteral("form_token"), formToken);
     std::unique_ptr<QNetworkReply> reply(manager.post(request, form.toString(QUrl::FullyEncoded).toLatin1()));
     co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     co_return QUrl(QString::fromLatin1(reply->rawHeader("Location")));

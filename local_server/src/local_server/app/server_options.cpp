@@ -61,7 +61,37 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
     const QCommandLineOption rebuildQuery(
         u"rebuild-callback-query"_s,
         u"Send sign-on results in a new callback query, dropping the callback's own."_s);
-    parser.addOptions({listen, dataDir, ttl, cert, key, workers, queue, model, portFile, rebuildQuery});
+    const QCommandLineOption maxAge(
+        u"session-max-age"_s,
+        u"Longest life of a session from sign-in, however often refreshed (default 90d)."_s, u"duration"_s);
+    const QCommandLineOption connections(
+        u"max-connections"_s, u"Open connections before new ones get 503 (default 512)."_s, u"n"_s);
+    const QCommandLineOption budget(
+        u"memory-budget"_s, u"MiB of request bodies held in memory at once (default 256)."_s, u"MiB"_s);
+    const QCommandLineOption signIns(
+        u"sign-in-limit"_s, u"Sign-in attempts per client address and minute (default 30)."_s, u"n"_s);
+    const QCommandLineOption accountSignIns(
+        u"sign-in-account-limit"_s,
+        u"Sign-in attempts per client address and account and minute (default 10)."_s, u"n"_s);
+    const QCommandLineOption signUps(u"sign-up-limit"_s,
+                                     u"Sign-ups per client address and hour (default 20)."_s, u"n"_s);
+    const QCommandLineOption quotaSamples(u"training-quota"_s,
+                                          u"Training recordings per user (default 10000)."_s, u"n"_s);
+    const QCommandLineOption quotaMiB(u"training-quota-mb"_s,
+                                      u"MiB of training audio per user (default 2048)."_s, u"MiB"_s);
+    const QCommandLineOption clock(u"test-clock-offset-file"_s,
+                                   u"For tests: a file holding seconds to add to the clock."_s, u"file"_s);
+    const QCommandLineOption headerTimeout(
+        u"header-timeout"_s, u"Time for a request's line and headers (default 10s)."_s, u"duration"_s);
+    const QCommandLineOption bodyTimeout(
+        u"body-timeout"_s, u"Longest pause within a request body (default 30s)."_s, u"duration"_s);
+    const QCommandLineOption idleTimeout(u"idle-timeout"_s,
+                                         u"Kept-alive connections idle this long are closed (default 60s)."_s,
+                                         u"duration"_s);
+    parser.addOptions({listen,        dataDir,        ttl,        cert,         key,         workers,
+                       queue,         model,          portFile,   maxAge,       connections, budget,
+                       signIns,       accountSignIns, signUps,    quotaSamples, quotaMiB,    clock,
+                       headerTimeout, bodyTimeout,    idleTimeout,    rebuildQuery});
     if (!parser.parse(arguments)) refuse(parser.errorText());
     if (parser.isSet(u"help"_s)) refuse(parser.helpText());
 
@@ -76,14 +106,34 @@ ServerOptions ServerOptions::parse(const QStringList& arguments) {
     options.tlsKey = parser.value(key);
     if (options.tlsCert.isEmpty() != options.tlsKey.isEmpty()) refuse(u"--tls-cert and --tls-key go together"_s);
     options.workers = std::max(1, QThread::idealThreadCount());
-    const auto count = [&](const QCommandLineOption& option, int& target) {
-        if (!parser.isSet(option)) return;
+    const auto count = [&](const QCommandLineOption& option, int& target, int most) {
+        if (!parser.isSet(option))
+            return;
         bool ok = false;
         target = parser.value(option).toInt(&ok);
-        if (!ok || target < 1 || target > 256) refuse(u"--%1 wants a number from 1 to 256"_s.arg(option.names().first()));
+        if (!ok || target < 1 || target > most) {
+            refuse(u"--%1 wants a number from 1 to %2"_s.arg(option.names().first()).arg(most));
+        }
     };
-    count(workers, options.workers);
-    count(queue, options.maxQueued);
+    count(workers, options.workers, 256);
+    count(queue, options.maxQueued, 256);
+    count(connections, options.maxConnections, 100000);
+    count(budget, options.memoryBudgetMiB, 65536);
+    count(signIns, options.signInsPerAddress, 1000000);
+    count(accountSignIns, options.signInsPerAccount, 1000000);
+    count(signUps, options.signUpsPerAddress, 1000000);
+    count(quotaSamples, options.trainingQuotaSamples, 100000000);
+    count(quotaMiB, options.trainingQuotaMiB, 100000000);
+
+    options.clockOffsetFile = parser.value(clock);
+    const auto duration = [&](const QCommandLineOption& option, std::chrono::seconds& target) {
+        if (parser.isSet(option))
+            target = parseDuration(parser.value(option));
+    };
+    duration(maxAge, options.sessionMaxAge);
+    duration(headerTimeout, options.headerTimeout);
+    duration(bodyTimeout, options.bodyTimeout);
+    duration(idleTimeout, options.idleTimeout);
     options.modelDir = parser.isSet(model) ? parser.value(model) : QStringLiteral(LOCAL_SERVER_MODEL_DIR);
     options.portFile = parser.value(portFile);
     // Bearer tokens and dictations never cross a network in clear.

@@ -1,6 +1,6 @@
 #include "local_server/http/http_router.h"
 
-#include "local_server/http/body_limit_guard.h"
+#include "local_server/http/http_connection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +9,13 @@
 using namespace Qt::StringLiterals;
 
 namespace local_server {
+namespace {
+
+QByteArray mediaType(const QByteArray& contentType) {
+    return contentType.split(';').first().trimmed().toLower();
+}
+
+} // namespace
 
 QByteArray Request::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers) {
@@ -17,26 +24,22 @@ QByteArray Request::header(const QByteArray& name) const {
     return {};
 }
 
-Reply::Reply(QHttpServerResponder responder, QTcpSocket* socket)
-    : state_(std::make_shared<State>()) {
-    state_->responder = std::make_unique<QHttpServerResponder>(std::move(responder));
-    state_->socket = socket;
+Reply::Reply(HttpConnection* connection, quint64 sequence) : state_(std::make_shared<State>()) {
+    state_->connection = connection;
+    state_->sequence = sequence;
 }
 
 void Reply::write(int status, const QByteArray& contentType, const QByteArray& body,
                   const QByteArray& location) const {
     if (state_->sent) return;
     state_->sent = true;
-    // The responder holds a raw socket pointer: a late answer to a client that has gone away
-    // must not touch it.
-    if (!state_->socket || state_->socket->state() != QAbstractSocket::ConnectedState) return;
-    body_limit_guard::answered(state_->socket);
-    auto code = static_cast<QHttpServerResponder::StatusCode>(status);
-    if (location.isEmpty()) {
-        state_->responder->write(body, contentType, code);
-    } else {
-        state_->responder->write(body, {{"Content-Type", contentType}, {"Location", location}}, code);
-    }
+    // A late answer to a client that has gone away goes nowhere.
+    if (!state_->connection)
+        return;
+    HttpHeaders headers{{"Content-Type", contentType}};
+    if (!location.isEmpty())
+        headers.append({"Location", location});
+    state_->connection->answer(state_->sequence, status, headers, body);
 }
 
 void Reply::json(int status, const QJsonValue& body) const {
@@ -60,62 +63,53 @@ void Reply::redirect(const QUrl& location) const {
     write(303, "text/plain", "See Other", location.toEncoded());
 }
 
-HttpRouter::HttpRouter(QObject* parent) : QAbstractHttpServer(parent) {}
-
-void HttpRouter::route(QHttpServerRequest::Method method, const QString& path, Handler handler) {
-    routes_.push_back({method, path, false, std::move(handler)});
+void HttpRouter::route(Method method, const QString& path, BodyKind body, Handler handler) {
+    routes_.push_back({method, path, false, body, std::move(handler)});
 }
 
-void HttpRouter::prefixRoute(QHttpServerRequest::Method method, const QString& prefix,
-                             Handler handler) {
-    routes_.push_back({method, prefix, true, std::move(handler)});
+void HttpRouter::prefixRoute(Method method, const QString& prefix, BodyKind body, Handler handler) {
+    routes_.push_back({method, prefix, true, body, std::move(handler)});
 }
 
-bool HttpRouter::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    Request copy;
-    copy.method = request.method();
-    copy.url = request.url();
-    copy.path = copy.url.path();
-    copy.headers = request.headers();
-    copy.remoteAddress = request.remoteAddress();
-    Reply reply(makeResponder(request, socket), socket);
-
-    const Route* found = nullptr;
+const HttpRouter::Route& HttpRouter::find(Method method, const QString& path) const {
     bool pathKnown = false;
     for (const auto& route : routes_) {
-        const bool matches = route.prefix
-            ? copy.path.startsWith(route.path) && copy.path.size() > route.path.size()
-            : copy.path == route.path;
+        const bool matches = route.prefix ? path.startsWith(route.path) && path.size() > route.path.size()
+                                          : path == route.path;
         if (!matches) continue;
         pathKnown = true;
-        if (route.method == copy.method) {
-            found = &route;
-            if (route.prefix) copy.pathRest = copy.path.mid(route.path.size());
-            break;
-        }
+        if (route.method == method)
+            return route;
     }
+    if (pathKnown)
+        throw ApiError(405, u"METHOD_NOT_ALLOWED"_s, u"This method is not allowed here."_s);
+    throw ApiError(404, u"NOT_FOUND"_s, u"No such route: %1"_s.arg(path.left(200)));
+}
+
+qint64 HttpRouter::maxBody(BodyKind kind) {
+    return kind == BodyKind::Multipart ? kMaxUploadBytes : kMaxSmallBodyBytes;
+}
+
+void HttpRouter::requireContentType(BodyKind kind, const QByteArray& contentType) {
+    // JSON bodies are checked by JsonBody after the token (a request without one gets 401 first);
+    // multipart bodies by their parser.
+    if (kind == BodyKind::Form && mediaType(contentType) != "application/x-www-form-urlencoded") {
+        throw ApiError(415, u"UNSUPPORTED_MEDIA_TYPE"_s,
+                       u"The request body must be application/x-www-form-urlencoded."_s);
+    }
+}
+
+void HttpRouter::dispatch(const Route& route, Request& request, const Reply& reply) {
     try {
-        if (!found && pathKnown) {
-            throw ApiError(405, u"METHOD_NOT_ALLOWED"_s, u"This method is not allowed here."_s);
-        }
-        if (!found) throw ApiError(404, u"NOT_FOUND"_s, u"No such route: %1"_s.arg(copy.path));
-        if (request.body().size() > kMaxBodyBytes) {
-            throw ApiError(413, u"PAYLOAD_TOO_LARGE"_s, u"The request body exceeds 64 MiB."_s);
-        }
-        copy.body = request.body();
-        found->handler(copy, reply);
+        if (route.prefix)
+            request.pathRest = request.path.mid(route.path.size());
+        route.handler(request, reply);
     } catch (const ApiError& error) {
         reply.error(error);
     } catch (const std::exception& failure) {
-        qWarning("request to %s failed: %s", qPrintable(copy.path), failure.what());
+        qWarning("request to %s failed: %s", qPrintable(request.path), failure.what());
         reply.error(ApiError(500, u"INTERNAL_ERROR"_s, u"The server could not complete the request."_s));
     }
-    return true;
-}
-
-void HttpRouter::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    Reply reply(makeResponder(request, socket), socket);
-    reply.error(ApiError(404, u"NOT_FOUND"_s, u"No such route."_s));
 }
 
 } // namespace local_server

@@ -1,6 +1,7 @@
 #include "local_server/http/json_body.h"
 
 #include "local_server/http/api_error.h"
+#include "local_server/http/http_router.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -11,7 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace local_server {
 
-JsonBody::JsonBody(const QByteArray& body) {
+JsonBody::JsonBody(const Request& request) {
+    if (request.header("content-type").split(';').first().trimmed().toLower() != "application/json") {
+        throw ApiError(415, u"UNSUPPORTED_MEDIA_TYPE"_s, u"The request body must be application/json."_s);
+    }
+    const QByteArray& body = request.body;
     if (body.trimmed().isEmpty()) throw ApiError::badRequest(u"The request body is empty."_s);
     QJsonParseError parseError;
     const auto document = QJsonDocument::fromJson(body, &parseError);

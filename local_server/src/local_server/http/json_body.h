@@ -6,10 +6,13 @@
 
 namespace local_server {
 
-// Reads a JSON object request body; every refusal is a 400 ApiError naming the member.
+struct Request;
+
+// Reads a JSON object request body; every refusal is a 400 ApiError naming the member, or 415 for
+// a body that is not declared application/json (which a plain web form cannot send).
 class JsonBody {
 public:
-    explicit JsonBody(const QByteArray& body);
+    explicit JsonBody(const Request& request);
 
     QString requiredString(const QString& name) const;
     bool requiredBool(const QString& name) const;

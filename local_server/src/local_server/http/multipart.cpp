@@ -3,6 +3,9 @@
 #include "local_server/http/api_error.h"
 
 #include <QByteArrayList>
+#include <QFile>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +25,11 @@ QByteArray parameter(const QByteArray& header, const QByteArray& key) {
     return {};
 }
 
-FormPart parsePart(const QByteArray& raw) {
+FormPart parsePart(const QByteArray& body, qsizetype start, qsizetype end) {
+    const QByteArray raw = QByteArray::fromRawData(body.constData() + start, end - start);
     const auto headerEnd = raw.indexOf("\r\n\r\n");
+    if (headerEnd > 16 * 1024)
+        throw ApiError::badRequest(u"A multipart part's headers are too long."_s);
     if (headerEnd < 0) throw ApiError::badRequest(u"A multipart part has no header end."_s);
     FormPart part;
     for (const QByteArray& line : raw.left(headerEnd).split('\n')) {
@@ -39,7 +45,15 @@ FormPart parsePart(const QByteArray& raw) {
         }
     }
     if (part.name.isEmpty()) throw ApiError::badRequest(u"A multipart part has no field name."_s);
-    part.data = raw.mid(headerEnd + 4);
+    part.offset = start + headerEnd + 4;
+    part.size = end - part.offset;
+    if (part.fileName.isEmpty()) {
+        if (part.size > MultipartForm::kMaxTextBytes) {
+            throw ApiError::badRequest(
+                u"The form field \"%1\" is longer than 1 MiB."_s.arg(part.name.left(100)));
+        }
+        part.text = QByteArray(body.constData() + part.offset, part.size);
+    }
     return part;
 }
 
@@ -64,7 +78,12 @@ MultipartForm MultipartForm::parse(const QByteArray& contentType, const QByteArr
         position += 2;
         const qsizetype next = body.indexOf("\r\n" + delimiter, position);
         if (next < 0) throw ApiError::badRequest(u"The multipart body is truncated."_s);
-        form.parts_.push_back(parsePart(body.mid(position, next - position)));
+        FormPart part = parsePart(body, position, next);
+        if (form.part(part.name)) {
+            throw ApiError::badRequest(
+                u"The form field \"%1\" comes more than once."_s.arg(part.name.left(100)));
+        }
+        form.parts_.push_back(std::move(part));
         position = next + 2;
     }
 }
@@ -79,7 +98,28 @@ const FormPart* MultipartForm::part(const QString& name) const {
 std::optional<QString> MultipartForm::text(const QString& name) const {
     const auto* found = part(name);
     if (!found) return std::nullopt;
-    return QString::fromUtf8(found->data);
+    return QString::fromUtf8(found->text);
+}
+
+MultipartForm MultipartForm::parse(const QByteArray& contentType, const SpooledBody& body) {
+    QFile file(body.path());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read an upload file");
+    if (file.size() == 0)
+        return parse(contentType, QByteArray());
+    // Mapped rather than read: only the text fields are copied out.
+    uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        throw std::runtime_error("cannot map an upload file");
+    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+    try {
+        MultipartForm form = parse(contentType, view);
+        file.unmap(mapped);
+        return form;
+    } catch (...) {
+        file.unmap(mapped);
+        throw;
+    }
 }
 
 } // namespace local_server

@@ -1,9 +1,9 @@
+#include "local_server/routes/form_guard.h"
 #include "local_server/routes/server_context.h"
 
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
-using Method = QHttpServerRequest::Method;
 
 namespace local_server {
 namespace {
@@ -35,7 +35,8 @@ QUrl withParameters(QUrl url, const QList<std::pair<QString, QString>>& paramete
     return url;
 }
 
-QString page(const QString& callback, const QString& email, const QString& name, const QString& message) {
+QString page(const QString& callback, const QString& email, const QString& name, const QString& message,
+             const QString& formToken) {
     const auto e = [](const QString& text) { return text.toHtmlEscaped(); };
     return uR"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Sign in</title>
@@ -44,6 +45,7 @@ input[type=text],input[type=email],input[type=password]{width:100%}.error{color:
 <body><h2>Sign in to the local server</h2>%1
 <form method="post">
 <input type="hidden" name="callbackURL" value="%2">
+<input type="hidden" name="form_token" value="%5">
 <label>E-mail <input type="email" name="email" value="%3" autofocus></label>
 <label>Password <input type="password" name="password"></label>
 <label>Name (only to create an account) <input type="text" name="name" value="%4"></label>
@@ -52,7 +54,7 @@ input[type=text],input[type=email],input[type=password]{width:100%}.error{color:
 <button type="submit" name="action" value="cancel">Cancel</button>
 </form></body></html>
 )"_s.arg(message.isEmpty() ? QString() : u"<p class=\"error\">%1</p>"_s.arg(e(message)), e(callback),
-         e(email), e(name));
+         e(email), e(name), e(formToken));
 }
 
 // application/x-www-form-urlencoded, where "+" stands for a space.
@@ -74,43 +76,59 @@ void requireProvider(const Request& request) {
 } // namespace
 
 void addSsoRoutes(HttpRouter& router, ServerContext& context) {
-    router.prefixRoute(Method::Get, kPrefix, [](const Request& request, const Reply& reply) {
-        requireProvider(request);
-        const QString callback = QUrlQuery(request.url).queryItemValue(u"callbackURL"_s, QUrl::FullyDecoded);
-        (void)loopbackCallback(callback);
-        reply.html(200, page(callback, {}, {}, {}));
-    });
+    const auto guard = std::make_shared<FormGuard>();
+    router.prefixRoute(Method::Get, kPrefix, BodyKind::None,
+                       [guard](const Request& request, const Reply& reply) {
+                           requireProvider(request);
+                           const QString callback =
+                               QUrlQuery(request.url).queryItemValue(u"callbackURL"_s, QUrl::FullyDecoded);
+                           (void)loopbackCallback(callback);
+                           reply.html(200, page(callback, {}, {}, {}, guard->tokenFor(request, callback)));
+                       });
 
-    router.prefixRoute(Method::Post, kPrefix, [&context](const Request& request, const Reply& reply) {
-        requireProvider(request);
-        const QUrlQuery form = formFields(request.body);
-        const QString callbackText = field(form, u"callbackURL"_s);
-        const QUrl callback = loopbackCallback(callbackText);
-        const QString action = field(form, u"action"_s);
-        const QString email = field(form, u"email"_s);
-        const QString name = field(form, u"name"_s);
-        if (action == u"cancel"_s) {
-            reply.redirect(withParameters(callback, {{u"error"_s, u"The sign-in was cancelled."_s}},
-                                          context.rebuildCallbackQuery));
-            return;
-        }
-        try {
-            const QString password = field(form, u"password"_s);
-            const SignedIn signedIn = action == u"sign-up"_s
-                ? context.accountService.signUp(name, email, password)
-                : context.accountService.signIn(email, password);
-            reply.redirect(
-                withParameters(callback,
-                               {
-                                   {u"session_id"_s, signedIn.session.sessionId},
-                                   {u"token"_s, signedIn.session.token},
-                                   {u"expires_at"_s, Database::isoTime(signedIn.session.expiresAtMs)},
-                               },
-                               context.rebuildCallbackQuery));
-        } catch (const ApiError& refusal) {
-            reply.html(refusal.status(), page(callbackText, email, name, refusal.message()));
-        }
-    });
+    router.prefixRoute(
+        Method::Post, kPrefix, BodyKind::Form, [&context, guard](const Request& request, const Reply& reply) {
+            requireProvider(request);
+            const QUrlQuery form = formFields(request.body);
+            const QString callbackText = field(form, u"callbackURL"_s);
+            const QUrl callback = loopbackCallback(callbackText);
+            guard->check(request, callbackText, field(form, u"form_token"_s));
+            const QString action = field(form, u"action"_s);
+            const QString email = field(form, u"email"_s);
+            const QString name = field(form, u"name"_s);
+            if (action == u"cancel"_s) {
+                reply.redirect(withParameters(callback, {{u"error"_s, u"The sign-in was cancelled."_s}},
+                                              context.rebuildCallbackQuery));
+                return;
+            }
+            const QString retryToken = guard->tokenFor(request, callbackText);
+            const auto showAgain = [reply, callbackText, email, name, retryToken](const ApiError& refusal) {
+                reply.html(refusal.status(), page(callbackText, email, name, refusal.message(), retryToken));
+            };
+            const auto done = [reply, callback, showAgain, rebuild = context.rebuildCallbackQuery](const AccountService::Outcome& outcome) {
+                const auto* signedIn = std::get_if<SignedIn>(&outcome);
+                if (!signedIn) {
+                    showAgain(std::get<ApiError>(outcome));
+                    return;
+                }
+                reply.redirect(withParameters(
+                    callback, {
+                                  {u"session_id"_s, signedIn->session.sessionId},
+                                  {u"token"_s, signedIn->session.token},
+                                  {u"expires_at"_s, Database::isoTime(signedIn->session.expiresAtMs)},
+                              },
+                    rebuild));
+            };
+            try {
+                const QString password = field(form, u"password"_s);
+                if (action == u"sign-up"_s)
+                    context.accountService.signUp(request.remoteAddress, name, email, password, done);
+                else
+                    context.accountService.signIn(request.remoteAddress, email, password, done);
+            } catch (const ApiError& refusal) {
+                showAgain(refusal);
+            }
+        });
 }
 
 } // namespace local_server

@@ -1,4 +1,5 @@
 #include "local_server/auth/bearer_auth.h"
+#include "local_server/http/field_limits.h"
 #include "local_server/http/multipart.h"
 #include "local_server/routes/server_context.h"
 #include "local_server/speech/spoken_commands.h"
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
-using Method = QHttpServerRequest::Method;
 
 namespace local_server {
 namespace {
@@ -20,10 +20,23 @@ QString requiredText(const MultipartForm& form, const QString& name) {
     return *value;
 }
 
-const FormPart& requiredFile(const MultipartForm& form) {
+BodySlice requiredFile(const MultipartForm& form, const Request& request) {
     const auto* file = form.part(u"file"_s);
     if (!file || file->fileName.isEmpty()) throw ApiError::badRequest(u"The form has no \"file\" part."_s);
-    return *file;
+    return BodySlice{request.upload, file->offset, file->size};
+}
+
+MultipartForm uploadForm(const Request& request) {
+    return MultipartForm::parse(request.header("content-type"), *request.upload);
+}
+
+// Recordings are kept for training only while the user allows it in their settings.
+void requireTrainingConsent(const User& user) {
+    if (!user.useRecordingsForTraining) {
+        throw ApiError(
+            403, u"TRAINING_CONSENT_REQUIRED"_s,
+            u"Recordings are used for training only with your consent; it is off in your settings."_s);
+    }
 }
 
 void requireDateTime(QString text, const QString& field) {
@@ -77,41 +90,49 @@ void answerTranscription(const Reply& reply, const TranscriptionOutcome& outcome
 } // namespace
 
 void addTranscriptionRoutes(HttpRouter& router, ServerContext& context) {
-    router.route(Method::Post, u"/main/v1/transcribe"_s, [&context](const Request& request, const Reply& reply) {
-        QElapsedTimer sinceRequest;
-        sinceRequest.start();
-        (void)requireUser(request, context.accounts);
-        const auto form = MultipartForm::parse(request.header("content-type"), request.body);
-        const bool postProcess = parseFlag(requiredText(form, u"enable_postprocessing"_s));
-        requireDateTime(requiredText(form, u"transcript_requested_at"_s), u"transcript_requested_at"_s);
-        requireSupportedLanguage(form.text(u"language"_s));
-        const FormPart& file = requiredFile(form);
-        const QString model = context.modelName;
-        const bool accepted = context.transcriptions.submit(
-            file.data, [reply, postProcess, model, sinceRequest](const TranscriptionOutcome& outcome) {
-                answerTranscription(reply, outcome, postProcess, model, sinceRequest);
-            });
-        if (!accepted) {
-            throw ApiError(503, u"SERVER_BUSY"_s, u"Too many transcriptions are waiting; try again shortly."_s);
-        }
-    });
+    router.route(Method::Post, u"/main/v1/transcribe"_s, BodyKind::Multipart,
+                 [&context](const Request& request, const Reply& reply) {
+                     QElapsedTimer sinceRequest;
+                     sinceRequest.start();
+                     (void)requireUser(request, context.accounts);
+                     const auto form = uploadForm(request);
+                     const bool postProcess = parseFlag(requiredText(form, u"enable_postprocessing"_s));
+                     requireDateTime(requiredText(form, u"transcript_requested_at"_s),
+                                     u"transcript_requested_at"_s);
+                     requireSupportedLanguage(form.text(u"language"_s));
+                     const QString model = context.modelName;
+                     const bool accepted = context.transcriptions.submit(
+                         requiredFile(form, request),
+                         [reply, postProcess, model, sinceRequest](const TranscriptionOutcome& outcome) {
+                             answerTranscription(reply, outcome, postProcess, model, sinceRequest);
+                         });
+                     if (!accepted) {
+                         throw ApiError(503, u"SERVER_BUSY"_s,
+                                        u"Too many transcriptions are waiting; try again shortly."_s);
+                     }
+                 });
 
-    router.route(Method::Post, u"/main/v1/submit_for_training"_s, [&context](const Request& request, const Reply& reply) {
-        const User user = requireUser(request, context.accounts);
-        const auto form = MultipartForm::parse(request.header("content-type"), request.body);
-        TrainingSample sample;
-        sample.model = requiredText(form, u"model"_s);
-        sample.generatedText = requiredText(form, u"generated_text"_s);
-        sample.userEditedText = form.text(u"user_edited_text"_s);
-        sample.transcriptRequestedAt = requiredText(form, u"transcript_requested_at"_s);
-        requireDateTime(sample.transcriptRequestedAt, u"transcript_requested_at"_s);
-        const FormPart& file = requiredFile(form);
-        sample.mediaType = QString::fromLatin1(file.contentType);
-        sample.fileExtension = extensionFor(file.contentType);
-        sample.audio = file.data;
-        if (sample.audio.isEmpty()) throw ApiError::badRequest(u"The audio file is empty."_s);
-        reply.json(200, QJsonObject{{u"training_id"_s, context.content.addTrainingSample(user.id, sample)}});
-    });
+    router.route(Method::Post, u"/main/v1/submit_for_training"_s, BodyKind::Multipart,
+                 [&context](const Request& request, const Reply& reply) {
+                     const User user = requireUser(request, context.accounts);
+                     requireTrainingConsent(user);
+                     const auto form = uploadForm(request);
+                     TrainingSample sample;
+                     sample.model = requiredText(form, u"model"_s);
+                     field_limits::require(sample.model, field_limits::kModel, u"model"_s);
+                     sample.generatedText = requiredText(form, u"generated_text"_s);
+                     sample.userEditedText = form.text(u"user_edited_text"_s);
+                     sample.transcriptRequestedAt = requiredText(form, u"transcript_requested_at"_s);
+                     requireDateTime(sample.transcriptRequestedAt, u"transcript_requested_at"_s);
+                     const FormPart& file = *form.part(u"file"_s);
+                     sample.audio = requiredFile(form, request);
+                     sample.mediaType = QString::fromLatin1(file.contentType.left(100));
+                     sample.fileExtension = extensionFor(file.contentType);
+                     if (sample.audio.size == 0)
+                         throw ApiError::badRequest(u"The audio file is empty."_s);
+                     reply.json(200, QJsonObject{{u"training_id"_s,
+                                                  context.content.addTrainingSample(user.id, sample)}});
+                 });
 }
 
 } // namespace local_server

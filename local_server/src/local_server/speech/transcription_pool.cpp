@@ -25,13 +25,14 @@ TranscriptionPool::TranscriptionPool(const QString& modelDir, int workers, int m
 
 TranscriptionPool::~TranscriptionPool() { threads_.waitForDone(); }
 
-bool TranscriptionPool::submit(QByteArray flac, Done done) {
+bool TranscriptionPool::submit(BodySlice flac, Done done) {
     if (pending_.fetch_add(1) >= maxQueued_) {
         pending_.fetch_sub(1);
         return false;
     }
     threads_.start([this, flac = std::move(flac), done = std::move(done)]() mutable {
         TranscriptionOutcome outcome = run(flac);
+        flac = {}; // the upload's file goes now, not when the answer has been written
         pending_.fetch_sub(1);
         QMetaObject::invokeMethod(this, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); },
                                   Qt::QueuedConnection);
@@ -39,10 +40,10 @@ bool TranscriptionPool::submit(QByteArray flac, Done done) {
     return true;
 }
 
-TranscriptionOutcome TranscriptionPool::run(const QByteArray& flac) {
+TranscriptionOutcome TranscriptionPool::run(const BodySlice& flac) {
     TranscriptionOutcome outcome;
     try {
-        const auto samples = decodeFlac(flac);
+        const auto samples = decodeFlac(flac.read());
         auto recognizer = takeRecognizer();
         try {
             outcome.text = recognizer->recognize(samples);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "local_server/http/spooled_body.h"
 #include "local_server/speech/recognizer.h"
 
 #include <QByteArray>
@@ -32,13 +33,14 @@ public:
     TranscriptionPool(const QString& modelDir, int workers, int maxQueued);
     ~TranscriptionPool() override;
 
-    // `done` runs later on this object's thread. False when the queue is full.
-    bool submit(QByteArray flac, Done done);
+    // `done` runs later on this object's thread. False when the queue is full. A waiting job holds
+    // its upload's file; the audio is read only when a worker takes it.
+    bool submit(BodySlice flac, Done done);
 
     int workers() const { return workers_; }
 
 private:
-    TranscriptionOutcome run(const QByteArray& flac);
+    TranscriptionOutcome run(const BodySlice& flac);
     std::unique_ptr<Recognizer> takeRecognizer();
     void giveBack(std::unique_ptr<Recognizer> recognizer);
 

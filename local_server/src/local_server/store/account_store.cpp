@@ -46,8 +46,9 @@ QJsonObject User::toJson() const {
     };
 }
 
-AccountStore::AccountStore(Database& database, std::chrono::seconds sessionTtl)
-    : db_(database), ttl_(sessionTtl) {}
+AccountStore::AccountStore(Database& database, std::chrono::seconds sessionTtl, std::chrono::seconds maxAge)
+    : db_(database), ttlMs_(std::chrono::duration_cast<std::chrono::milliseconds>(sessionTtl).count()),
+      maxAgeMs_(std::chrono::duration_cast<std::chrono::milliseconds>(maxAge).count()) {}
 
 User AccountStore::createUser(const QString& name, const QString& email, const QString& passwordHash) {
     User user;
@@ -85,7 +86,7 @@ SessionGrant AccountStore::createSession(const QString& userId) {
     grant.sessionId = Database::newId();
     grant.token = session_tokens::newToken();
     const qint64 now = Database::nowMs();
-    grant.expiresAtMs = now + std::chrono::duration_cast<std::chrono::milliseconds>(ttl_).count();
+    grant.expiresAtMs = now + std::min(ttlMs_, maxAgeMs_);
     SQLite::Statement insert(db_.sql(),
         "INSERT INTO sessions (id, user_id, token_hash, expires_at, created_at) VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, s(grant.sessionId));
@@ -98,10 +99,14 @@ SessionGrant AccountStore::createSession(const QString& userId) {
 }
 
 std::optional<User> AccountStore::userForToken(const QString& token) {
-    SQLite::Statement query(db_.sql(), std::string("SELECT ") + kUserColumns +
-        " FROM sessions s JOIN users u ON u.id = s.user_id WHERE s.token_hash = ? AND s.expires_at > ?");
+    SQLite::Statement query(
+        db_.sql(), std::string("SELECT ") + kUserColumns +
+                       " FROM sessions s JOIN users u ON u.id = s.user_id"
+                       " WHERE s.token_hash = ? AND s.expires_at > ? AND s.revoked = 0 AND s.created_at > ?");
+    const qint64 now = Database::nowMs();
     query.bind(1, s(session_tokens::digest(token)));
-    query.bind(2, static_cast<int64_t>(Database::nowMs()));
+    query.bind(2, static_cast<int64_t>(now));
+    query.bind(3, static_cast<int64_t>(now - maxAgeMs_));
     if (!query.executeStep()) return std::nullopt;
     return readUser(query);
 }
@@ -109,14 +114,27 @@ std::optional<User> AccountStore::userForToken(const QString& token) {
 std::optional<qint64> AccountStore::refresh(const QString& token) {
     const qint64 now = Database::nowMs();
     const qint64 grace = std::chrono::duration_cast<std::chrono::milliseconds>(kRefreshGrace).count();
-    const qint64 expiresAt = now + std::chrono::duration_cast<std::chrono::milliseconds>(ttl_).count();
-    SQLite::Statement update(db_.sql(),
-        "UPDATE sessions SET expires_at = ? WHERE token_hash = ? AND expires_at > ?");
+    const std::string digest = s(session_tokens::digest(token));
+    SQLite::Statement find(db_.sql(), "SELECT created_at FROM sessions WHERE token_hash = ? AND expires_at > "
+                                      "? AND revoked = 0 AND created_at > ?");
+    find.bind(1, digest);
+    find.bind(2, static_cast<int64_t>(now - grace));
+    find.bind(3, static_cast<int64_t>(now - maxAgeMs_));
+    if (!find.executeStep())
+        return std::nullopt;
+    const qint64 expiresAt = std::min(now + ttlMs_, find.getColumn(0).getInt64() + maxAgeMs_);
+    SQLite::Statement update(db_.sql(), "UPDATE sessions SET expires_at = ? WHERE token_hash = ?");
     update.bind(1, static_cast<int64_t>(expiresAt));
-    update.bind(2, s(session_tokens::digest(token)));
-    update.bind(3, static_cast<int64_t>(now - grace));
-    if (update.exec() != 1) return std::nullopt;
+    update.bind(2, digest);
+    update.exec();
     return expiresAt;
+}
+
+bool AccountStore::revoke(const QString& token) {
+    SQLite::Statement update(db_.sql(),
+                             "UPDATE sessions SET revoked = 1 WHERE token_hash = ? AND revoked = 0");
+    update.bind(1, s(session_tokens::digest(token)));
+    return update.exec() == 1;
 }
 
 void AccountStore::setTrainingConsent(const QString& userId, bool allowed) {

@@ -34,7 +34,9 @@ public:
     // An expired session may still be refreshed for this long after its expiry.
     static constexpr auto kRefreshGrace = std::chrono::days(30);
 
-    AccountStore(Database& database, std::chrono::seconds sessionTtl);
+    // A session lasts `sessionTtl` from its start or last refresh, and never beyond `maxAge` from its
+    // start, however often it is refreshed.
+    AccountStore(Database& database, std::chrono::seconds sessionTtl, std::chrono::seconds maxAge);
 
     // Throws ApiError USER_ALREADY_EXISTS for a taken e-mail.
     User createUser(const QString& name, const QString& email, const QString& passwordHash);
@@ -42,16 +44,20 @@ public:
     std::optional<std::pair<User, QString>> findByEmail(const QString& email);
 
     SessionGrant createSession(const QString& userId);
-    // The user of a valid, unexpired session.
+    // The user of a valid, unexpired, unrevoked session.
     std::optional<User> userForToken(const QString& token);
-    // New expiry of a session that expired less than the grace period ago (or has not expired).
+    // New expiry of a session that expired less than the grace period ago (or has not expired),
+    // within its maximum age; none for a revoked session or one past its maximum age.
     std::optional<qint64> refresh(const QString& token);
+    // Ends the session of the token for good. False when there was no such session.
+    bool revoke(const QString& token);
 
     void setTrainingConsent(const QString& userId, bool allowed);
 
 private:
     Database& db_;
-    std::chrono::seconds ttl_;
+    qint64 ttlMs_;
+    qint64 maxAgeMs_;
 };
 
 QString normalizedEmail(const QString& email);

@@ -1,6 +1,9 @@
 #include "local_server/store/database.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include <QDateTime>
+#include <QFile>
 #include <QUuid>
 
 namespace local_server {
@@ -26,7 +29,8 @@ CREATE TABLE IF NOT EXISTS sessions (
   user_id TEXT NOT NULL REFERENCES users(id),
   token_hash TEXT NOT NULL UNIQUE,
   expires_at INTEGER NOT NULL,
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  revoked INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS feedback (
   id TEXT PRIMARY KEY,
@@ -45,12 +49,41 @@ CREATE TABLE IF NOT EXISTS training_samples (
   transcript_requested_at TEXT NOT NULL,
   audio_file TEXT NOT NULL,
   media_type TEXT NOT NULL,
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  audio_bytes INTEGER NOT NULL DEFAULT 0
 );
 )");
+    addColumnIfMissing("training_samples", "audio_bytes", "INTEGER NOT NULL DEFAULT 0");
+    addColumnIfMissing("sessions", "revoked", "INTEGER NOT NULL DEFAULT 0");
 }
 
-qint64 Database::nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+// Databases from before a column existed get it on start.
+void Database::addColumnIfMissing(const char* table, const char* column, const char* definition) {
+    SQLite::Statement columns(db_, std::string("PRAGMA table_info(") + table + ")");
+    while (columns.executeStep()) {
+        if (columns.getColumn(1).getString() == column)
+            return;
+    }
+    db_.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + definition);
+}
+
+namespace {
+QString clockOffsetFile;
+} // namespace
+
+void Database::setClockOffsetFile(const QString& path) {
+    clockOffsetFile = path;
+}
+
+qint64 Database::nowMs() {
+    qint64 offsetSeconds = 0;
+    if (!clockOffsetFile.isEmpty()) {
+        QFile file(clockOffsetFile);
+        if (file.open(QIODevice::ReadOnly))
+            offsetSeconds = file.readAll().trimmed().toLongLong();
+    }
+    return QDateTime::currentMSecsSinceEpoch() + offsetSeconds * 1000;
+}
 
 QString Database::isoTime(qint64 msSinceEpoch) {
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs);

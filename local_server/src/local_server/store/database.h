@@ -13,11 +13,16 @@ public:
 
     SQLite::Database& sql() { return db_; }
 
+    // The server's clock for sessions and records. A test may move it: the file, when set, holds
+    // seconds to add to the wall clock and is read each time.
     static qint64 nowMs();
+    static void setClockOffsetFile(const QString& path);
     static QString isoTime(qint64 msSinceEpoch);
     static QString newId();
 
 private:
+    void addColumnIfMissing(const char* table, const char* column, const char* definition);
+
     SQLite::Database db_;
 };
 

@@ -43,4 +43,11 @@ QCoro::Task<Response<bool>> Openapi::v1UserRequestPasswordResetPost(V1UserReques
                                           &generatedMapping_);
 }
 
+QCoro::Task<HttpResponse> Openapi::v1UserSignOutPost(QByteArray authorization) {
+    auto self = shared_from_this();
+    HttpRequest request = post(QStringLiteral("/v1/user/sign-out"), std::nullopt);
+    request.setHeader("Authorization", authorization);
+    co_return co_await client_.send(std::move(request));
+}
+
 } // namespace orvel

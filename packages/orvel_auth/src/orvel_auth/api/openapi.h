@@ -22,6 +22,8 @@ public:
     QCoro::Task<Response<V1UserRefreshSessionPostResponse>> v1UserRefreshSessionPost(
         std::optional<QByteArray> authorization = std::nullopt);
     QCoro::Task<Response<bool>> v1UserRequestPasswordResetPost(V1UserRequestPasswordResetPostRequestBody body);
+    // Ends the session of the token in `authorization` ("Bearer <token>") on the server.
+    QCoro::Task<HttpResponse> v1UserSignOutPost(QByteArray authorization);
 
     // This client's own reader table, kept apart from the backend client's.
     const JsonReaderRegistry& generatedMapping() const { return generatedMapping_; }

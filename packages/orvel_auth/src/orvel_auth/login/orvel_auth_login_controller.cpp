@@ -63,7 +63,21 @@ QCoro::Task<std::optional<bool>> OrvelAuthLoginController::requestPasswordReset(
 
 QCoro::Task<> OrvelAuthLoginController::signOut() {
     auto self = shared_from_this();
+    const std::optional<AuthSession> session = apiController_->currentSession();
     co_await apiController_->removeSession();
+    if (!session)
+        co_return;
+    // The server ends the session too, so a copy of the token stops working. Signed out here
+    // already, whatever the server answers.
+    try {
+        const HttpResponse answer =
+            co_await apiController_->api().v1UserSignOutPost("Bearer " + session->token.toUtf8());
+        if (!answer.isSuccessful()) {
+            logLine(QStringLiteral("The server did not end the session (HTTP %1)").arg(answer.statusCode));
+        }
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("The server did not end the session: ") + errorText(error));
+    }
 }
 
 QCoro::Task<> OrvelAuthLoginController::internalHandleSignIn(AuthSession session) {
