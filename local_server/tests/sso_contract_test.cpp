@@ -158,9 +158,12 @@ TEST_F(SsoContract, ThePageAndTheRedirectAreNeitherCachedNorFramedNorReferred) {
     const auto redirect = http_.send("POST", url(u"/auth/v1/oauth2/sign-in/zrb"_s), form,
                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
     ASSERT_EQ(redirect.status, 303);
+    // The redirect carries the token: no referrer at all. The page sends none to other sites, yet lets the
+    // browser name its true Origin when the form is posted (under "no-referrer" it would send "null").
+    EXPECT_EQ(redirect.headers.value("referrer-policy"), "no-referrer");
+    EXPECT_EQ(page.headers.value("referrer-policy"), "same-origin");
     for (const auto* response : {&page, &redirect}) {
         EXPECT_EQ(response->headers.value("cache-control"), "no-store");
-        EXPECT_EQ(response->headers.value("referrer-policy"), "no-referrer");
         EXPECT_EQ(response->headers.value("x-frame-options"), "DENY");
         EXPECT_TRUE(response->headers.value("content-security-policy").contains("frame-ancestors 'none'"));
     }

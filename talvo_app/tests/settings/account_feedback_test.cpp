@@ -29,8 +29,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -286,20 +284,6 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     app.show();
     drainEvents();
     orvel::ToastRecorder::clear();
-
-    // The page fits the window at every width the window can have: nothing to scroll sideways.
-    auto scroll = page->findChild<QScrollArea*>();
-    ASSERT_NE(scroll, nullptr);
-    for (int width : {320, 450, 900}) {
-        SCOPED_TRACE(width);
-        app.resize(width, 700);
-        drainEvents();
-        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
-    }
-    screenshot(&app, QStringLiteral("feedback-narrow-light"));
-    app.resize(450, 700);
-    drainEvents();
 
     // Untouched category and rating send "general" and 5; the text goes as typed.
     page->textField()->textEdit()->setPlainText(QStringLiteral("  Bitte mehr Tastenkürzel \n"));

@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace local_server {
@@ -55,8 +57,9 @@ QByteArray reason(int status) {
     }
 }
 
-// Sent with every answer: nothing is cached (tokens travel in bodies and redirects), no referrer
-// leaves the sign-on page, and no other site may frame it.
+// Sent with every answer unless the answer names the header itself: nothing is cached (tokens travel in
+// bodies and redirects), no referrer leaves the sign-on page for another site, and no other site may
+// frame it.
 const HttpHeaders& safetyHeaders() {
     static const HttpHeaders headers{
         {"Cache-Control", "no-store"},
@@ -73,8 +76,12 @@ QByteArray response(int status, const HttpHeaders& headers, const QByteArray& bo
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     for (const auto& [name, value] : headers)
         out += name + ": " + value + "\r\n";
-    for (const auto& [name, value] : safetyHeaders())
-        out += name + ": " + value + "\r\n";
+    for (const auto& [name, value] : safetyHeaders()) {
+        const bool givenByTheAnswer = std::any_of(headers.cbegin(), headers.cend(),
+                                                  [&name = name](const auto& header) { return header.first == name; });
+        if (!givenByTheAnswer)
+            out += name + ": " + value + "\r\n";
+    }
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (close)
         out += "Connection: close\r\n";

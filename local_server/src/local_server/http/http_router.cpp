@@ -39,6 +39,11 @@ void Reply::write(int status, const QByteArray& contentType, const QByteArray& b
     HttpHeaders headers{{"Content-Type", contentType}};
     if (!location.isEmpty())
         headers.append({"Location", location});
+    // A page's own form must carry its true Origin (under "no-referrer" browsers send "Origin: null"),
+    // and "same-origin" still gives other sites no referrer. Everything else, the redirect that carries a
+    // token above all, keeps "no-referrer".
+    if (contentType.startsWith("text/html"))
+        headers.append({QByteArray("Referrer-Policy"), QByteArray("same-origin")});
     state_->connection->answer(state_->sequence, status, headers, body);
 }
 
