@@ -49,7 +49,7 @@ if(TALVO_BUILD_TESTS)
   add_library(talvo_e2e STATIC tests/e2e/e2e_app.cpp tests/e2e/e2e_account.cpp tests/e2e/e2e_desktop.cpp)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
   target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools talvo_audio_testing
-    PRIVATE X11::X11 X11::Xtst talvo_policy)
+    PRIVATE Qt6::Network X11::X11 X11::Xtst talvo_policy)
   target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>"
     TALVO_TEXT_TARGET_PATH="$<TARGET_FILE:talvo_e2e_text_target>")
   add_talvo_test(NAME talvo_app_e2e_tests

@@ -3,11 +3,33 @@
 #include "orvel_testing/event_loop.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QUuid>
+
+#include <memory>
 
 namespace talvo::e2e {
 
 namespace {
+
+// POSTs `body` as JSON and returns the answer's JSON object, or nothing for a refused or failed request.
+std::optional<QJsonObject> postJson(QNetworkAccessManager& network, const QUrl& url, const QJsonObject& body,
+                                    const QString& token = QString()) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (!token.isEmpty()) {
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    }
+    std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(body).toJson()));
+    if (!orvel::testing::runUntil([&] { return reply->isFinished(); }, std::chrono::seconds(20)) ||
+        reply->error() != QNetworkReply::NoError) {
+        return std::nullopt;
+    }
+    return QJsonDocument::fromJson(reply->readAll()).object();
+}
 
 const QString kButton = QStringLiteral("button");
 const QString kField = QStringLiteral("field");
@@ -85,6 +107,21 @@ bool signInThroughScreens(E2eApp& app, const E2eAccount& account, const QString&
     }
     app.screenshot(step(stepPrefix, QStringLiteral("sign-in")));
     return app.click(QStringLiteral("Anmelden"), kButton) && signedIn(app, account);
+}
+
+bool giveTrainingConsent(const QString& apiUrl, const E2eAccount& account) {
+    QNetworkAccessManager network;
+    const auto signedIn = postJson(network, QUrl(apiUrl + QStringLiteral("/auth/v1/user/sign-in-email")),
+                                   {{QStringLiteral("email"), account.email},
+                                    {QStringLiteral("password"), account.password}});
+    if (!signedIn) {
+        return false;
+    }
+    const QString token = signedIn->value(QStringLiteral("token")).toString();
+    const auto settings =
+        postJson(network, QUrl(apiUrl + QStringLiteral("/user/v1/update_user_settings")),
+                 {{QStringLiteral("use_recordings_for_training"), true}}, token);
+    return settings && settings->value(QStringLiteral("use_recordings_for_training")).toBool();
 }
 
 } // namespace talvo::e2e

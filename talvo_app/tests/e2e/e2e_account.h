@@ -30,4 +30,8 @@ bool signUpThroughScreens(E2eApp& app, const E2eAccount& account, const QString&
 // From the overview of the login shell (terms already accepted) to signed in with an existing account.
 bool signInThroughScreens(E2eApp& app, const E2eAccount& account, const QString& stepPrefix = QString());
 
+// Turns on the account's consent to use its recordings for training, through the server's API as another
+// device of the user would (the server takes training submissions only with it).
+bool giveTrainingConsent(const QString& apiUrl, const E2eAccount& account);
+
 } // namespace talvo::e2e

@@ -60,9 +60,9 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     settings.insert(QStringLiteral("home_page_type"), QStringLiteral("small"));
     app.storeSettings(settings);
     ASSERT_TRUE(app.start());
-    ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, talvo::e2e::newAccount(QStringLiteral("Ida")),
-                                                 QStringLiteral("1")))
-        << app.output().toStdString();
+    const talvo::e2e::E2eAccount account = talvo::e2e::newAccount(QStringLiteral("Ida"));
+    ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, account, QStringLiteral("1"))) << app.output().toStdString();
+    ASSERT_TRUE(talvo::e2e::giveTrainingConsent(qEnvironmentVariable("TALVO_LOCAL_SERVER_URL"), account));
 
     ASSERT_TRUE(talvo::e2e::dictateWithRecordButton(app, first)) << app.output().toStdString();
     ASSERT_TRUE(talvo::e2e::dictateWithRecordButton(app, second)) << app.output().toStdString();
@@ -78,6 +78,8 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     EXPECT_TRUE(app.waitFor(QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"), kLabel, seconds(5)));
     app.screenshot(QStringLiteral("4-copied"));
     EXPECT_EQ(talvo::e2e::clipboardText(), first);
+    // The toast lies over the lower rows until it closes by itself.
+    EXPECT_TRUE(app.waitUntilGone(QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"), kLabel, seconds(10)));
 
     // Delete with its confirmation: the take leaves the list, the other stays.
     ASSERT_TRUE(clickRowAction(app, second, QStringLiteral("Löschen")));

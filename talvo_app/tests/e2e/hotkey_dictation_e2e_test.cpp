@@ -103,6 +103,8 @@ TEST_F(WithoutPluginE2e, TheOnScreenButtonStillDictates) {
         << app.output().toStdString();
     EXPECT_TRUE(app.find(notice, QStringLiteral("label")).has_value())
         << "accepted while the notice was shown";
+    // The sign-up form leaves the notice no free place: it is filled in once the notice has closed.
+    EXPECT_TRUE(app.waitUntilGone(notice, QStringLiteral("label"), seconds(15)));
     ASSERT_TRUE(talvo::e2e::signUpFromOverview(app, talvo::e2e::newAccount(QStringLiteral("Ida")),
                                                QStringLiteral("2")))
         << app.output().toStdString();

@@ -159,6 +159,8 @@ TEST_F(RecordingDetailsPageTest, SubmittedToTheLocalServerAndDoneReturnsToTheHis
     const QString email = QStringLiteral("details-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     const auto signedUp = await(auth->loginController()->signUpWithEmail(email, QStringLiteral("Erika"), QStringLiteral("correct horse 9")));
     ASSERT_TRUE(signedUp.isSuccessful());
+    // The server takes recordings for training only with the user's consent.
+    await(backend->client()->userV1UpdateUserSettingsPost({true}));
 
     const Recording take = insert(QStringLiteral("generated"), QStringLiteral("korrigiert"));
     QWidget* page = open(take);
