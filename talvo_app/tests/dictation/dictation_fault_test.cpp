@@ -10,6 +10,9 @@
 #include "talvo_db/utils/db_utils.h"
 #include "talvo_server_testing/local_server_process.h"
 
+#include <algorithm>
+
+#include <QAudioDevice>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -25,6 +28,16 @@ using orvel::testing::runUntil;
 using Status = talvo::DictationRecordingStatus;
 
 namespace {
+
+// What the toasts said, for a failure message.
+QString toastTitles() {
+    QStringList titles;
+    for (const auto& toast : orvel::ToastRecorder::shown()) {
+        titles << toast.title + QStringLiteral(": ") + toast.subtitle.value_or(QString());
+    }
+    return titles.join(QStringLiteral(" | "));
+}
+
 
 // Files the kernel refuses to change, even for root (which ignores permission bits), for the life of the
 // object.
@@ -152,8 +165,10 @@ TEST_F(DictationFault, ServerKilledWhileATakeIsOnItsWayKeepsTheHistoryAndTheNext
 
 TEST_F(DictationFault, ServerThatNeverAnswersEndsTheTakeAtTheTimeoutAndTheNextTakeWorks) {
     HeldServer server;
-    // The product's upload timeout is a minute; the same rule with a shorter one keeps the test quick.
-    auto backend = backendFor(server.url(), validSession(), {.request = seconds(2), .upload = milliseconds(1500)});
+    // The product waits at least a minute for an answer; the same rule with a shorter floor keeps the test
+    // quick (the wait is twice the take, at least the floor).
+    auto backend = backendFor(server.url(), validSession(),
+                              {.request = seconds(2), .upload = milliseconds(1500), .answerAtLeast = milliseconds(1500)});
     makeBloc(backend);
     startTake();
     speak(shortPhrase().pcm);
@@ -166,7 +181,8 @@ TEST_F(DictationFault, ServerThatNeverAnswersEndsTheTakeAtTheTimeoutAndTheNextTa
     EXPECT_EQ(status(), Status::error);
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
-    EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: The server did not answer within 1500 ms"));
+    EXPECT_TRUE(toasts()[0].subtitle.value_or(QString()).startsWith(QStringLiteral("Exception: The server did not answer within ")))
+        << toastTitles().toStdString();
     EXPECT_FALSE(controller().startBlocked());
     // A late answer to the abandoned request changes nothing.
     server.transcribe(0, QStringLiteral("too late"));
@@ -203,7 +219,7 @@ TEST_F(DictationFault, DatabaseMadeReadOnlyKeepsTheHistoryAndTakesAreStoredAgain
         dictate(longPhrase(), seconds(5));
 
         EXPECT_EQ(status(), Status::error);
-        ASSERT_EQ(toasts().size(), 1u);
+        ASSERT_EQ(toasts().size(), 1u) << toastTitles().toStdString();
         EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
         // The text was pasted before the row was written: the user has it even though the history does not.
         EXPECT_EQ(pasteLog(), (std::vector<std::string>{"paste " + shortPhrase().transcript.toStdString(),
@@ -250,6 +266,12 @@ TEST_F(DictationFault, RecordingsFolderDeletedWhileRunningIsMadeAgainForTheNextT
 TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenTheNextTakeUsesTheDefaultUntilItIsBack) {
     TestMicrophone headset(QStringLiteral("faultmic"), TestMicrophone::Kind::pipe);
     ASSERT_TRUE(headset.plugged());
+    // The microphone was plugged in before the program starts: the system lists it by then.
+    ASSERT_TRUE(runUntil([&] {
+        const auto inputs = QMediaDevices::audioInputs();
+        return std::any_of(inputs.cbegin(), inputs.cend(),
+                           [&](const QAudioDevice& device) { return QString::fromUtf8(device.id()) == headset.name(); });
+    }, seconds(10)));
     makeBloc();
     changeSettings({.inputDeviceId = orvel::SelectedValue<QString>(headset.name())});
     ASSERT_TRUE(runUntil([&] { return bloc->selectedInputDevice().has_value(); }, seconds(10)));
