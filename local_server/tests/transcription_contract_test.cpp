@@ -98,6 +98,8 @@ TEST_F(TranscriptionContract, AnEndlessUploadIsCutOffWithoutWaitingForItsEnd) {
         if (socket.waitForReadyRead(sent < 60 ? 1 : 2000)) answer += socket.readAll();
     }
     while (answer.isEmpty() && socket.waitForReadyRead(10000)) answer += socket.readAll();
+    // The server closes the connection after its answer; what arrived before that is still buffered.
+    answer += socket.readAll();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
     EXPECT_TRUE(answer.contains("PAYLOAD_TOO_LARGE"));
 }
