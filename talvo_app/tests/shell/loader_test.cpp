@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
+#include <QCoroTimer>
 
 #include <map>
 
@@ -272,12 +272,8 @@ struct ServerCoreBuilds {
     QCoro::Task<std::shared_ptr<ServerCore>> build(std::optional<ServerConfigSettings> settings) {
         ++started;
         const QString url = settings && settings->customApiUrl ? *settings->customApiUrl : QString();
-        if (url == slowUrl) {
-            QTimer poll;
-            poll.start(5);
-            while (!release) {
-                co_await qCoro(&poll, &QTimer::timeout);
-            }
+        while (url == slowUrl && !release) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         }
         auto core = co_await buildServerCore(std::move(settings), talvo::testing::memoryCredentialStores());
         built[url] = core;
