@@ -115,7 +115,7 @@ TEST_F(MainApiContract, RefusedTrainingSamplesLeaveNothingBehind) {
     const QList<FormField> complete{{"model", "m", {}, {}}, {"generated_text", "g", {}, {}},
                                     {"transcript_requested_at", "2026-03-01T10:15:00.000", {}, {}},
                                     {"file", "fLaC....", "recording.flac", "audio/flac"}};
-    struct Case { const char* what; QByteArray contentType; QByteArray body; };
+    struct Case { std::string what; QByteArray contentType; QByteArray body; };
     std::vector<Case> cases;
     auto without = [&](const QByteArray& name) {
         QList<FormField> fields;
@@ -124,7 +124,7 @@ TEST_F(MainApiContract, RefusedTrainingSamplesLeaveNothingBehind) {
     };
     for (const QByteArray name : {"file", "model", "transcript_requested_at"}) {
         const auto [type, body] = without(name);
-        cases.push_back({name.constData(), type, body});
+        cases.push_back({name.toStdString(), type, body});
     }
     const auto [type, body] = multipartBody(complete);
     cases.push_back({"truncated body", type, body.left(body.size() - 40)});
