@@ -1,6 +1,7 @@
 // The hotkey bloc with the stored settings, fed by key strokes of the plugin's (scripted) keyboard hook
 // through the real plugin library and the "hotkey_api/events" channel.
 #include "talvo_app/blocs/hotkey/hotkey_bloc.h"
+#include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
 #include "talvo_app/utils/hotkey_parser.h"
 #include "talvo_app/utils/logical_keys.h"
 
@@ -113,6 +114,28 @@ TEST_F(HotkeyBlocTest, HoldingStartsOneDictationAndAnyReleaseStopsIt) {
     key(0x4B, false);
     EXPECT_EQ(dictation->takeCalls(), (QStringList{u"start"_s, u"stop key-up"_s}));
     key(0x11, false);
+}
+
+TEST_F(HotkeyBlocTest, TheHotkeyStartsNothingWhileANewOneIsBeingChosen) {
+    storeHotkeys({ctrlLeft, keyK});
+    dictation->takeCalls();
+    {
+        HotkeyFocusHandled::StandAside choosing;
+        key(0xA2, true);
+        key(0x4B, true);
+        key(0x4B, false);
+        key(0xA2, false);
+        EXPECT_FALSE(dictation->takeCalls().contains(u"start"_s)); // a release with nothing held stops nothing
+    }
+    // A dictation already held when the capture opened still stops on its release.
+    key(0xA2, true);
+    key(0x4B, true);
+    {
+        HotkeyFocusHandled::StandAside choosing;
+        key(0x4B, false);
+    }
+    key(0xA2, false);
+    EXPECT_EQ(dictation->takeCalls(), (QStringList{u"start"_s, u"stop key-up"_s}));
 }
 
 TEST_F(HotkeyBlocTest, EverySettingsChangeRegistersAgainAndStopsWithAKeyUp) {

@@ -1,4 +1,5 @@
 #include "talvo_app/blocs/hotkey/hotkey_bloc.h"
+#include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
 
 #include "hotkey_api/utils/physical_keyboard_helper.h"
 #include "orvel_utils/async/fire_and_forget.h"
@@ -57,6 +58,9 @@ void HotkeyBloc::registerHotkeys(const QList<LogicalKey>& keys) {
 void HotkeyBloc::onStatus(HotkeyStatusType status) {
     switch (status) {
     case HotkeyStatusType::pressed:
+        // Pressing the current hotkey while choosing a new one is part of choosing, not a dictation.
+        if (HotkeyFocusHandled::StandAside::active())
+            break;
         orvel::fireAndForget(dictation_->startRecording());
         break;
     case HotkeyStatusType::released:

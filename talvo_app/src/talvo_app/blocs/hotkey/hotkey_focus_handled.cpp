@@ -20,6 +20,9 @@ HotkeyFocusHandled::StandAside::StandAside() {
 HotkeyFocusHandled::StandAside::~StandAside() {
     --standingAside();
 }
+bool HotkeyFocusHandled::StandAside::active() {
+    return standingAside() > 0;
+}
 
 HotkeyFocusHandled::HotkeyFocusHandled(std::shared_ptr<HotkeyStatusController> controller, QWidget* child,
                                        QWidget* parent)
@@ -55,7 +58,7 @@ bool HotkeyFocusHandled::eventFilter(QObject* watched, QEvent* event) {
     if (watched != watchedWindow || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
         return QWidget::eventFilter(watched, event);
     }
-    if (standingAside() > 0)
+    if (StandAside::active())
         return false;
     const auto keyEvent = appKeyEventFromQt(*static_cast<QKeyEvent*>(event));
     if (!keyEvent) return false;

@@ -28,6 +28,9 @@ public:
         ~StandAside();
         StandAside(const StandAside&) = delete;
         StandAside& operator=(const StandAside&) = delete;
+
+        // Whether a capture screen is open: the global hotkey starts no dictation meanwhile either.
+        static bool active();
     };
 
 protected:
