@@ -33,7 +33,7 @@ public:
 class LoginOverviewContent : public QWidget {
 public:
     static inline const QString chooseServerText = QStringLiteral(
-        "Wählen sie ihre Talvo-Instanz aus. Dies ist der Talvo-Server, mit dem sich ihre App verbinden soll.");
+        "Wählen Sie Ihre Talvo-Instanz aus. Dies ist der Talvo-Server, mit dem sich Ihre App verbinden soll.");
     explicit LoginOverviewContent(QWidget* context);
     orvel::Tile* serverCard() const { return serverCard_; }
 
