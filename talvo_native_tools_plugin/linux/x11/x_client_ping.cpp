@@ -11,9 +11,11 @@ namespace {
 bool offersProtocol(Display* display, Window window, Atom protocol) {
     Atom* protocols = nullptr;
     int count = 0;
-    if (!XGetWMProtocols(display, window, &protocols, &count)) return false;
+    if (!XGetWMProtocols(display, window, &protocols, &count))
+        return false;
     bool found = false;
-    for (int i = 0; i < count; ++i) found = found || protocols[i] == protocol;
+    for (int i = 0; i < count; ++i)
+        found = found || protocols[i] == protocol;
     XFree(protocols);
     return found;
 }
@@ -37,23 +39,28 @@ XClientPing::XClientPing(Display* display) : display_(display) {
         Window root = None, parent = None;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) break;
-        if (children) XFree(children);
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
         window = parent;
     }
     // The client answers by sending the ping back to the root window, for the listeners to its structure
     // or its substructure (toolkits differ).
-    if (client_ != 0) XSelectInput(display, root_, StructureNotifyMask | SubstructureNotifyMask);
+    if (client_ != 0)
+        XSelectInput(display, root_, StructureNotifyMask | SubstructureNotifyMask);
 }
 
 XClientPing::~XClientPing() {
-    if (client_ == 0) return;
+    if (client_ == 0)
+        return;
     XSelectInput(display_, root_, NoEventMask);
     XSync(display_, True); // drops the root window's notifications gathered meanwhile
 }
 
 bool XClientPing::roundTrip(std::chrono::milliseconds bound) {
-    if (!answers()) return false;
+    if (!answers())
+        return false;
     XEvent ping{};
     ping.xclient.type = ClientMessage;
     ping.xclient.window = client_;
@@ -77,7 +84,8 @@ bool XClientPing::roundTrip(std::chrono::milliseconds bound) {
                 return true;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             answering_ = false;
             return false;
