@@ -43,10 +43,19 @@ void RecordingTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
 QSize RecordingTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = columnWidth(option, index);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    Height& kept = heights_[index.data(RecordingListModel::RecordingIdRole).toString()];
-    if (kept.text != text) {
-        kept = Height{text};
+    // Read from the model itself: this runs for every row on every layout, and going through QVariant
+    // roles cost more than the look-up.
+    const auto* model = dynamic_cast<const RecordingListModel*>(index.model());
+    if (!model) {
+        return {};
+    }
+    const Recording& recording = model->recordingAt(index.row());
+    const QString source = RecordingActions::text(recording);
+    Height& kept = heights_[recording.id.value()];
+    const bool sameText = (kept.source.constData() == source.constData() && kept.source.size() == source.size()) ||
+                          kept.source == source;
+    if (!sameText) {
+        kept = Height{source};
     }
     for (int slot : {kept.newer, 1 - kept.newer}) {
         if (kept.widths[slot] == width) {
@@ -57,7 +66,8 @@ QSize RecordingTileDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     kept.newer = 1 - kept.newer;
     kept.widths[kept.newer] = width;
     kept.heights[kept.newer] =
-        RecordingCardStyle::cardHeight(text, option.font, width) + RecordingCardStyle::spacingBelow;
+        RecordingCardStyle::cardHeight(RecordingActions::displayedText(recording), option.font, width) +
+        RecordingCardStyle::spacingBelow;
     return QSize(width, kept.heights[kept.newer]);
 }
 

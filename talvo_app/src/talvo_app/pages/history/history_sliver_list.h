@@ -35,7 +35,7 @@ public:
 
 private:
     struct Height {
-        QString text;
+        QString source; // the take's text as stored
         int widths[2] = {-1, -1};
         int heights[2] = {0, 0};
         int newer = 0;
