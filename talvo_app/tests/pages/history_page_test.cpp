@@ -363,6 +363,66 @@ TEST_F(HistoryPageTest, RowsFollowEachWriteAndHeightsFollowTheWidth) {
     drainEvents();
     EXPECT_GT(list->visualRect(model->index(1)).height(), wide) << "the long text wraps into more lines";
     expectRowsLaidOut();
+    // Only narrower (as when the scroll bar appears).
+    window->resize(window->width() - 60, window->height());
+    drainEvents();
+    expectRowsLaidOut();
+
+    const int normal = list->visualRect(model->index(1)).height();
+    QFont wider = list->font();
+    wider.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    list->setFont(wider);
+    drainEvents();
+    EXPECT_GT(list->visualRect(model->index(1)).height(), normal) << "a wider font makes taller rows";
+    expectRowsLaidOut();
+}
+
+// The list lays out every row after each write; a row's height is measured again only when its take, its
+// text or the width changed, so one write in a long history measures one row.
+TEST_F(HistoryPageTest, AWriteMeasuresOnlyTheRowItTouched) {
+    QList<Recording> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows << insert(QStringLiteral("Aufnahme %1").arg(i), std::nullopt, RecordingStatus::waiting, 0,
+                       QDateTime::currentDateTime().addSecs(-1000 + i));
+    }
+    HistoryPage* page = openHistory();
+    RecordingListModel* model = page->list()->model();
+    ASSERT_TRUE(runUntil([&] { return model->rowCount() == 300; }));
+    drainEvents();
+    HistoryListView* list = view(page);
+    RecordingsTableCompanion edit;
+    edit.id = rows[299].id;
+    edit.editedText = std::optional<QString>(QStringLiteral("korrigiert"));
+    RecordingsTableCompanion gone;
+    gone.id = rows[5].id;
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        std::function<bool()> shown;
+        qint64 measured;
+    };
+    const std::vector<Step> steps{
+        {"a new take", [&] { insert(QStringLiteral("neu"), std::nullopt, RecordingStatus::waiting, 0); },
+         [&] { return model->rowCount() == 301; }, 1},
+        {"a corrected text", [&] { await(database->recordingsDao()->updateRecording(edit)); },
+         [&] { return model->recordingAt(299).editedText == edit.editedText; }, 1},
+        {"a deleted take", [&] { await(database->recordingsDao()->deleteRecording(gone)); },
+         [&] { return model->rowCount() == 300; }, 0},
+    };
+    // Asking for a row's place runs the layout the list has pending.
+    const auto laidOut = [&] {
+        drainEvents();
+        return list->visualRect(model->index(model->rowCount() - 1));
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const qint64 before = list->delegate()->measuredHeights();
+        step.write();
+        EXPECT_TRUE(runUntil(step.shown));
+        EXPECT_TRUE(list->viewport()->rect().intersects(laidOut()));
+        EXPECT_EQ(list->delegate()->measuredHeights() - before, step.measured);
+        EXPECT_TRUE(list->isAtBottom()) << "the newest take stays in view";
+    }
 }
 
 namespace {

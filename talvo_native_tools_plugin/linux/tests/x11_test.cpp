@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include "common/desktop_services_plugin.h"
@@ -117,12 +119,120 @@ TEST_F(X11Test, RawListenerReportsRegisteredStrokesWithWindowsCodesAndSwallowsNo
     EXPECT_EQ(count(), 4u);
 }
 
-TEST_F(X11Test, TypesTextExactlyIncludingCharactersOutsideTheKeymap) {
-    auto field = focusedField<QLineEdit>();
+// A text field of another toolkit in a process of its own: Tk reads the keymap through Xlib, not through
+// xkbcommon as Qt does, and so catches up with a remap on its own schedule.
+class TkField {
+public:
+    TkField() {
+        script.open();
+        script.write(R"(
+fconfigure stdin -encoding utf-8
+fconfigure stdout -encoding utf-8
+text .t -width 80 -height 20
+pack .t
+tkwait visibility .t
+bind .t <FocusIn> { puts ready; flush stdout; bind .t <FocusIn> {} }
+focus -force .t
+proc report {} {
+    puts [string map [list "\\" "\\\\" "\n" "\\n"] [.t get 1.0 end-1c]]
+    flush stdout
+}
+fileevent stdin readable {
+    if {[gets stdin line] < 0} { exit }
+    if {$line eq "clear"} { .t delete 1.0 end }
+    report
+}
+)");
+        script.flush();
+        wish.start(QStringLiteral("wish"), {script.fileName()});
+        ready = wish.waitForStarted(10000) && wish.waitForReadyRead(10000) && wish.readLine().trimmed() == "ready";
+    }
+    ~TkField() {
+        wish.closeWriteChannel();
+        if (!wish.waitForFinished(3000)) wish.kill();
+        wish.waitForFinished(3000);
+    }
+    // Empties the field, and answers once it is empty: Tk may handle key strokes before earlier commands.
+    QString clear() { return command("clear"); }
+    QString text() { return command("get"); }
+    bool ready = false;
+
+private:
+    // The field's text after the command.
+    QString command(const char* name) {
+        wish.write(QByteArray(name) + '\n');
+        QByteArray line;
+        while (!line.endsWith('\n') && (wish.canReadLine() || wish.waitForReadyRead(5000))) {
+            line += wish.readLine();
+        }
+        QString escaped = QString::fromUtf8(line.chopped(line.endsWith('\n') ? 1 : 0));
+        QString out;
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            if (escaped[i] == QLatin1Char('\\') && i + 1 < escaped.size()) {
+                out += escaped[++i] == QLatin1Char('n') ? QLatin1Char('\n') : escaped[i];
+            } else {
+                out += escaped[i];
+            }
+        }
+        return out;
+    }
+
+    QTemporaryFile script;
+    QProcess wish;
+};
+
+// More different characters outside the keymap than the spare keycodes hold at once, each used again
+// after the keycodes were mapped to others in between.
+std::string manyCharactersOutsideTheKeymap() {
+    QString text;
+    for (int round = 0; round < 2; ++round) {
+        for (char32_t c = 0x4E00; c < 0x4E00 + 90; ++c) {
+            text += QString::fromUcs4(&c, 1);
+            if (c % 7 == 0) text += QStringLiteral(" ab\u00e9");
+        }
+    }
+    return text.toStdString();
+}
+
+struct TypingCase {
+    const char* language;
+    std::string utf8;
+};
+
+const std::vector<TypingCase>& typingCases() {
+    static const std::vector<TypingCase> cases{
+        {"German", "Grüße aus Köln: Äpfel, Öl, Übermaß und Straße.\nZweite Zeile."},
+        {"French", "Où est l'élève? Ça a été très apprécié, même par les maîtres naïfs; cœur, Œuvre."},
+        {"Polish", "Zażółć gęślą jaźń. ŻÓŁĆ GĘŚLĄ JAŹŃ. Łódź, źródło, ćma."},
+        {"Greek", "Η γρήγορη καφέ αλεπού πηδά πάνω από το τεμπέλικο σκυλί. ΑΒΓΔ ΩΨ άέήίόύώ ϊϋΐΰ ς."},
+        {"CJK", "今天下午三点开会。明日の朝、報告書を送ってください。회의록을 공유 폴더에 넣어 주세요."},
+        {"more than the spare keycodes hold", manyCharactersOutsideTheKeymap()},
+    };
+    return cases;
+}
+
+TEST_F(X11Test, TypesEachLanguageExactlyIntoAQtField) {
+    auto field = focusedField<QPlainTextEdit>();
     XAutoPaste paste;
-    const std::string utf8 = "Grüße, 世界! a";
-    EXPECT_TRUE(runBlocking([&] { return paste.typeText(utf8); }));
-    EXPECT_EQ(field->text(), QString::fromUtf8(utf8.c_str()));
+    for (const TypingCase& typing : typingCases()) {
+        field->clear();
+        EXPECT_TRUE(runBlocking([&] { return paste.typeText(typing.utf8); })) << typing.language;
+        EXPECT_EQ(field->toPlainText().toStdString(), typing.utf8) << typing.language;
+    }
+}
+
+TEST_F(X11Test, TypesEachLanguageExactlyIntoATkField) {
+    TkField field;
+    ASSERT_TRUE(field.ready) << "wish did not start";
+    XAutoPaste paste;
+    for (const TypingCase& typing : typingCases()) {
+        ASSERT_EQ(field.clear(), QString());
+        EXPECT_TRUE(paste.typeText(typing.utf8)) << typing.language;
+        const QString expected = QString::fromStdString(typing.utf8);
+        QString typed;
+        EXPECT_TRUE(orvel::testing::runUntil([&] { return (typed = field.text()) == expected; }, 10s))
+            << typing.language << ": " << typed.toStdString();
+    }
 }
 
 TEST_F(X11Test, TypingTurnsCapsLockOffAndRestoresIt) {

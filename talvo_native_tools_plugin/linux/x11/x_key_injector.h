@@ -5,15 +5,22 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talvo_native_tools::linux_x11 {
+
+class XClientPing;
 
 // Synthesises key strokes with XTest on a connection of its own. Used from one thread at a time.
 class XKeyInjector {
 public:
-    // Every remap of the spare keycode makes each client fetch the keymap again; characters typed sooner
-    // than this after a remap arrive as the previous character (measured wrong below about 8 ms).
+    // A client reads the keymap anew when it handles a remap's notification, and reads the server's keymap
+    // as it is then, not as it was when notified: strokes it handles after a later remap come out as the
+    // later characters. So before and after each batch of remapped characters the focused client must
+    // have caught up. A client answering pings says so (waited for at most kPingBound); for the others
+    // this fixed delay stands in (characters arrived wrong below about 8 ms).
     static constexpr std::chrono::milliseconds kRemapSettle{25};
+    static constexpr std::chrono::milliseconds kPingBound{2000};
 
     explicit XKeyInjector(std::string displayName = {});
 
@@ -24,8 +31,9 @@ public:
     // False if one is still held after `bound`.
     bool waitForModifiersReleased(std::chrono::milliseconds bound);
 
-    // Types the text: characters of the keymap directly, others through a spare keycode remapped per
-    // character. Caps Lock is off while typing and restored. X has no line-feed key: a line feed is
+    // Types the text: characters of the keymap directly, others through the spare (empty) keycodes, mapped
+    // in batches: as many different characters at once as the spare keycodes hold (two each, the second
+    // with Shift), the batch typed and settled before the keycodes are mapped to the next batch. Caps Lock is off while typing and restored. X has no line-feed key: a line feed is
     // Shift+Return (a new line in editors, nothing in single-line fields). False when something could not
     // be injected; the text is then typed up to that character.
     bool typeText(std::u32string_view text);
@@ -34,18 +42,29 @@ public:
     bool tapControlV();
 
 private:
+    // One key stroke of the text: a keycode of the keymap, or a keysym to be mapped onto a spare keycode.
+    struct Stroke {
+        unsigned keycode = 0;
+        bool shift = false;
+        unsigned long remapKeysym = 0;
+    };
+
     bool ensureOpen();
-    bool tapKeysym(unsigned long keysym);
-    bool tapKeycode(unsigned keycode, bool withShift);
-    bool tapRemapped(unsigned long keysym);
-    unsigned spareKeycode();
+    std::vector<Stroke> strokesOf(std::u32string_view text);
+    Stroke strokeOf(unsigned long keysym);
+    bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, XClientPing& client);
+    void settle(XClientPing& client);
+    void mapSpares(const std::vector<unsigned long>& keysyms);
+    void tapKeycode(unsigned keycode, bool withShift);
+    std::vector<unsigned> findSpareKeycodes();
     void press(unsigned keycode, bool down);
 
     std::string displayName;
     DisplayPtr display;
     bool xtest = false;
-    unsigned spare = 0;
-    bool spareInUse = false;
+    // The keycodes without symbols when typing began, and what this typing put on them (two each).
+    std::vector<unsigned> spares;
+    std::vector<unsigned long> mapped;
     unsigned shiftKeycode = 0;
 };
 

@@ -43,13 +43,38 @@ void RecordingTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
 QSize RecordingTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = columnWidth(option, index);
-    return QSize(width, RecordingCardStyle::cardHeight(index.data(Qt::DisplayRole).toString(), option.font, width) +
-                            RecordingCardStyle::spacingBelow);
+    // Read from the model itself: this runs for every row on every layout, and going through QVariant
+    // roles cost more than the look-up.
+    const auto* model = dynamic_cast<const RecordingListModel*>(index.model());
+    if (!model) {
+        return {};
+    }
+    const Recording& recording = model->recordingAt(index.row());
+    const QString source = RecordingActions::text(recording);
+    Height& kept = heights_[recording.id.value()];
+    const bool sameText = (kept.source.constData() == source.constData() && kept.source.size() == source.size()) ||
+                          kept.source == source;
+    if (!sameText) {
+        kept = Height{source};
+    }
+    for (int slot : {kept.newer, 1 - kept.newer}) {
+        if (kept.widths[slot] == width) {
+            return QSize(width, kept.heights[slot]);
+        }
+    }
+    ++measured_;
+    kept.newer = 1 - kept.newer;
+    kept.widths[kept.newer] = width;
+    kept.heights[kept.newer] =
+        RecordingCardStyle::cardHeight(RecordingActions::displayedText(recording), option.font, width) +
+        RecordingCardStyle::spacingBelow;
+    return QSize(width, kept.heights[kept.newer]);
 }
 
 HistoryListView::HistoryListView(RecordingListModel* model, QWidget* parent) : QListView(parent), model_(model) {
     setModel(model);
-    setItemDelegate(new RecordingTileDelegate(this));
+    delegate_ = new RecordingTileDelegate(this);
+    setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,6 +95,12 @@ HistoryListView::HistoryListView(RecordingListModel* model, QWidget* parent) : Q
             hoverRow(row);
         }
     });
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            delegate_->forgetHeight(model_->recordingAt(row).id.value());
+        }
+    });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { delegate_->forgetHeights(); });
     // Pop-ups float over the window: scrolling leaves them behind, so the live tile goes with them.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { dropTile(); });
     // A take added while the newest one was in view is brought into view too.
@@ -131,7 +162,19 @@ void HistoryListView::updateGeometries() {
 
 void HistoryListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    // The list lays out again by itself only when its height changes; row heights depend on the width.
+    if (event->size().width() != event->oldSize().width()) {
+        scheduleDelayedItemsLayout();
+    }
     placeContent();
+}
+
+void HistoryListView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        delegate_->forgetHeights();
+        scheduleDelayedItemsLayout();
+    }
+    QListView::changeEvent(event);
 }
 
 void HistoryListView::placeContent() {
