@@ -10,7 +10,7 @@ add_library(talvo_app_shell STATIC
 )
 set_target_properties(talvo_app_shell PROPERTIES AUTOMOC ON)
 target_include_directories(talvo_app_shell PUBLIC src)
-target_link_libraries(talvo_app_shell PUBLIC talvo_app_login_pages talvo_app_frame PRIVATE talvo_policy)
+target_link_libraries(talvo_app_shell PUBLIC talvo_app_login_pages talvo_app_frame talvo_app_desktop PRIVATE talvo_policy)
 qt_add_resources(talvo_app_shell talvo_app_assets
   PREFIX /
   BASE ${PROJECT_SOURCE_DIR}

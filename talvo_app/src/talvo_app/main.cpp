@@ -1,4 +1,6 @@
 #include "talvo_app/core/app_core.h"
+#include "talvo_app/desktop/desktop_presence.h"
+#include "talvo_app/desktop/window_icon.h"
 #include "talvo_app/e2e_probe.h"
 #include "talvo_app/program_pages.h"
 #include "talvo_app/root_tree.h"
@@ -98,6 +100,8 @@ int main(int argc, char* argv[]) {
     talvo::serveAutoUpdaterMenu(talvo::NativePluginHost::instance().messenger());
 
     talvo::RootWindow window;
+    QApplication::setWindowIcon(talvo::windowIcon());
+    talvo::DesktopPresence presence(&window);
     window.resize(450, 600);
     window.show();
     window.activateWindow();
