@@ -1,4 +1,5 @@
 #include "talvo_app/core/app_core.h"
+#include "talvo_app/desktop/autostart.h"
 #include "talvo_app/desktop/desktop_presence.h"
 #include "talvo_app/desktop/window_icon.h"
 #include "talvo_app/e2e_probe.h"
@@ -103,8 +104,14 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(talvo::windowIcon());
     talvo::DesktopPresence presence(&window);
     window.resize(450, 600);
-    window.show();
-    window.activateWindow();
+    // Started at login: straight to the tray. A panel that comes up after Talvo gets a moment; without any
+    // tray the window shows, or the user could not reach Talvo at all.
+    if (QCoreApplication::arguments().contains(talvo::Autostart::kBackgroundOption)) {
+        presence.startHidden();
+    } else {
+        window.show();
+        window.activateWindow();
+    }
     talvo::E2eProbe::installIfRequested(&window);
     instance.setActivationHandler([&window] { talvo::bringToFront(&window); });
     orvel::fireAndForget(talvo::startUp(&window, pluginLoaded));

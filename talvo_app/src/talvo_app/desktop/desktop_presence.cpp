@@ -16,6 +16,7 @@ namespace {
 DesktopPresence* g_current = nullptr;
 // A panel started after Talvo (at login, say) gets its icon a moment later.
 constexpr std::chrono::seconds kTrayProbeInterval{3};
+constexpr std::chrono::seconds kTrayWaitAtStart{15};
 } // namespace
 
 DesktopPresence::DesktopPresence(QWidget* window) : window_(window) {
@@ -157,6 +158,17 @@ bool DesktopPresence::hideToBackground() {
     }
     orvel::logLine(QStringLiteral("Window hidden; running in the background"));
     return true;
+}
+
+void DesktopPresence::startHidden() {
+    orvel::logLine(QStringLiteral("Started in the background"));
+    QTimer::singleShot(tray_ ? std::chrono::seconds(0) : kTrayWaitAtStart, this, [this] {
+        ensureTray();
+        if (!tray_ && window_) {
+            orvel::logLine(QStringLiteral("No tray to start into; showing the window"));
+            showWindow();
+        }
+    });
 }
 
 void DesktopPresence::quit() {

@@ -54,6 +54,8 @@ public:
     // A close request of the window: true when it was hidden to the tray instead (the program runs on);
     // false when closing should end the program.
     bool hideToBackground();
+    // Leaves the window hidden while a tray icon takes its place; shows it when no tray appears in time.
+    void startHidden();
     // Ends the program for good (the tray's "Beenden").
     void quit();
 
