@@ -5,9 +5,12 @@ add_library(talvo_app_desktop STATIC
   src/talvo_app/desktop/desktop_preferences.cpp
   src/talvo_app/desktop/desktop_presence.cpp
   src/talvo_app/desktop/desktop_tray.cpp
+  src/talvo_app/desktop/edge_resizer.cpp
   src/talvo_app/desktop/recording_indicator.cpp
   src/talvo_app/desktop/tray_state.cpp
   src/talvo_app/desktop/window_icon.cpp
+  src/talvo_app/desktop/window_memory.cpp
+  src/talvo_app/desktop/window_placement.cpp
 )
 set_target_properties(talvo_app_desktop PROPERTIES AUTOMOC ON)
 target_include_directories(talvo_app_desktop PUBLIC src)
@@ -30,6 +33,7 @@ add_talvo_test(NAME talvo_app_desktop_tests
     tests/desktop/autostart_test.cpp
     tests/desktop/desktop_presence_test.cpp
     tests/desktop/tray_host.cpp
+    tests/desktop/window_memory_test.cpp
     tests/desktop/tray_host.h
   LIBS talvo_app_desktop talvo_app_settings_pages orvel_testing Qt6::Test X11::X11
   LABELS ui integration

@@ -55,7 +55,7 @@ bool TrayHost::start() {
             return false;
         }
         windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        windowManager_.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), QStringLiteral("/dev/null")});
+        windowManager_.start(openbox, {QStringLiteral("--sm-disable")});
         if (!windowManager_.waitForStarted(5000) ||
             !orvel::testing::runUntil([] { return windowManagerRuns(); }, std::chrono::seconds(10))) {
             error_ = QStringLiteral("openbox did not start");
