@@ -26,12 +26,14 @@ TEST(CompositorWatch, FollowsACompositorComingAndGoing) {
     QProcess compositor;
     compositor.start(program, {});
     ASSERT_TRUE(compositor.waitForStarted(5000));
-    EXPECT_TRUE(runUntil([&] { return watch.active(); }, std::chrono::seconds(10))) << "the compositor went unnoticed";
+    EXPECT_TRUE(runUntil([&] { return watch.active(); }, std::chrono::seconds(10)))
+        << "the compositor went unnoticed";
     EXPECT_LT(container.background().alpha(), 255);
 
     compositor.terminate();
     compositor.waitForFinished(5000);
-    EXPECT_TRUE(runUntil([&] { return !watch.active(); }, std::chrono::seconds(10))) << "the compositor's end went unnoticed";
+    EXPECT_TRUE(runUntil([&] { return !watch.active(); }, std::chrono::seconds(10)))
+        << "the compositor's end went unnoticed";
     EXPECT_EQ(container.background().alpha(), 255);
 }
 

@@ -1,7 +1,7 @@
+#include "orvel_components/themes/app_theme.h"
+#include "talvo_frame/contrast.h"
 #include "talvo_frame/desktop_container.h"
 #include "talvo_frame/desktop_header.h"
-#include "talvo_frame/contrast.h"
-#include "orvel_components/themes/app_theme.h"
 #include "talvo_frame/translucent_container.h"
 
 #include "orvel_components/themes/app.h"
@@ -200,7 +200,8 @@ TEST(WindowBackground, FollowsThemeModeTranslucencyAndTheCompositor) {
         {AppThemeMode::system, false, false, true, Qt::black, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << c.translucent << c.platformLight << c.compositing);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.mode) << c.translucent << c.platformLight << c.compositing);
         AppSettings settings;
         settings.themeMode = c.mode;
         settings.translucent = c.translucent;

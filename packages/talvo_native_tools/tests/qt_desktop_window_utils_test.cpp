@@ -47,7 +47,8 @@ protected:
 TEST_F(QtWindowUtilsTest, ResizeGivesTheDesignedLogicalSize) {
     for (const QSize designed : {QSize(320, 120), QSize(450, 600)}) {
         await(utils.resize(designed.height(), designed.width()));
-        EXPECT_TRUE(runUntil([&] { return window->size() == designed; })) << window->width() << "x" << window->height();
+        EXPECT_TRUE(runUntil([&] { return window->size() == designed; }))
+            << window->width() << "x" << window->height();
     }
 }
 

@@ -28,7 +28,9 @@ protected:
     }
     void TearDown() override { qputenv("XDG_CONFIG_HOME", previous_); }
 
-    QString entryPath() const { return config_.filePath(QStringLiteral("autostart/app.talvo.Talvo.desktop")); }
+    QString entryPath() const {
+        return config_.filePath(QStringLiteral("autostart/app.talvo.Talvo.desktop"));
+    }
 
     QTemporaryDir config_;
     QByteArray previous_;
@@ -36,9 +38,11 @@ protected:
 
 QString execLine(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Exec=")) return QString::fromUtf8(line.mid(5));
+        if (line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5));
     }
     return {};
 }
@@ -63,7 +67,8 @@ TEST_F(AutostartTest, SwitchWritesAndRemovesTheEntry) {
     ASSERT_NO_FATAL_FAILURE(clickSwitch(&tile));
     ASSERT_TRUE(QFileInfo::exists(entryPath())) << tile.errorText().toStdString();
     EXPECT_TRUE(tile.errorText().isEmpty());
-    EXPECT_EQ(execLine(entryPath()), QCoreApplication::applicationFilePath() + QStringLiteral(" --background"));
+    EXPECT_EQ(execLine(entryPath()),
+              QCoreApplication::applicationFilePath() + QStringLiteral(" --background"));
     QSettings entry(entryPath(), QSettings::IniFormat);
     EXPECT_EQ(entry.value(QStringLiteral("Desktop Entry/Type")).toString(), QStringLiteral("Application"));
     EXPECT_TRUE(tile.findChild<orvel::SwitchTile*>()->value());
@@ -83,8 +88,10 @@ TEST_F(AutostartTest, FolderThatCannotBeMadeIsReportedInTheSettings) {
     tile.resize(420, 200);
     tile.show();
     ASSERT_NO_FATAL_FAILURE(clickSwitch(&tile));
-    EXPECT_FALSE(tile.findChild<orvel::SwitchTile*>()->value()) << "the switch claims an entry that is not there";
-    EXPECT_TRUE(tile.errorText().contains(config_.filePath(QStringLiteral("autostart")))) << tile.errorText().toStdString();
+    EXPECT_FALSE(tile.findChild<orvel::SwitchTile*>()->value())
+        << "the switch claims an entry that is not there";
+    EXPECT_TRUE(tile.errorText().contains(config_.filePath(QStringLiteral("autostart"))))
+        << tile.errorText().toStdString();
     EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
     EXPECT_THROW(Autostart::setEnabled(true), talvo::AutostartError);
 }

@@ -64,7 +64,9 @@ QString artifact(const QString& name) {
 // The panel with the icon as it is shown on the screen (the tray host's panel sits in the top left corner).
 QImage shownPanel() {
     const QRect area = talvo::testing::TrayHost::panelArea();
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage();
 }
 
 // The X input focus, as the program receiving keys would see it.
@@ -119,7 +121,8 @@ TEST_F(DesktopPresenceTest, WithTrayClosingHidesTheWindowAndTellsOnce) {
     EXPECT_TRUE(talvo::DesktopPreferences::instance().backgroundNoticeShown());
     auto noticeShown = [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && QString::fromLatin1(widget->metaObject()->className()) == QStringLiteral("QBalloonTip")) {
+            if (widget->isVisible() &&
+                QString::fromLatin1(widget->metaObject()->className()) == QStringLiteral("QBalloonTip")) {
                 return true;
             }
         }
@@ -150,7 +153,8 @@ TEST_F(DesktopPresenceTest, TrayFollowsTheTakeAndItsMenuActs) {
     talvo::DesktopTray* tray = presence.tray();
     auto action = [tray](const QString& text) -> QAction* {
         for (QAction* candidate : tray->menu()->actions()) {
-            if (candidate->text() == text) return candidate;
+            if (candidate->text() == text)
+                return candidate;
         }
         return nullptr;
     };
@@ -181,10 +185,12 @@ TEST_F(DesktopPresenceTest, TrayFollowsTheTakeAndItsMenuActs) {
         QCoreApplication::processEvents();
         QImage image;
         // The panel repaints the embedded icon a moment later.
-        runUntil([&] {
-            image = shownPanel();
-            return image != previous;
-        }, std::chrono::seconds(3));
+        runUntil(
+            [&] {
+                image = shownPanel();
+                return image != previous;
+            },
+            std::chrono::seconds(3));
         previous = image;
         image.save(artifact(QStringLiteral("tray-icon-%1.png").arg(int(take.shown))));
         shown << image;
@@ -206,8 +212,8 @@ TEST_F(DesktopPresenceTest, TrayFollowsTheTakeAndItsMenuActs) {
     action(QStringLiteral("Historie"))->trigger();
     EXPECT_TRUE(window_.isVisible()) << "the history opens in the window";
     action(QStringLiteral("Einstellungen"))->trigger();
-    EXPECT_EQ(dictation.requests, (QStringList{QStringLiteral("start"), QStringLiteral("stop"), QStringLiteral("history"),
-                                               QStringLiteral("settings")}));
+    EXPECT_EQ(dictation.requests, (QStringList{QStringLiteral("start"), QStringLiteral("stop"),
+                                               QStringLiteral("history"), QStringLiteral("settings")}));
 
     tray->menu()->popup(tray->icon()->geometry().bottomLeft());
     ASSERT_TRUE(runUntil([&] { return tray->menu()->isVisible(); }));

@@ -34,12 +34,18 @@ void stopProcess(QProcess& process) {
 }
 } // namespace
 
-bool TrayHost::trayOwned() { return selectionOwned("_NET_SYSTEM_TRAY_S"); }
+bool TrayHost::trayOwned() {
+    return selectionOwned("_NET_SYSTEM_TRAY_S");
+}
 
 // ICCCM window managers own WM_S<screen>.
-bool TrayHost::windowManagerRuns() { return selectionOwned("WM_S"); }
+bool TrayHost::windowManagerRuns() {
+    return selectionOwned("WM_S");
+}
 
-TrayHost::~TrayHost() { stop(); }
+TrayHost::~TrayHost() {
+    stop();
+}
 
 bool TrayHost::start() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("tint2"));
@@ -79,7 +85,8 @@ bool TrayHost::start() {
         return false;
     }
     if (!orvel::testing::runUntil([] { return trayOwned(); }, std::chrono::seconds(10))) {
-        error_ = QStringLiteral("the tray host did not take the tray selection: ") + QString::fromUtf8(process_.readAll());
+        error_ = QStringLiteral("the tray host did not take the tray selection: ") +
+                 QString::fromUtf8(process_.readAll());
         return false;
     }
     return true;

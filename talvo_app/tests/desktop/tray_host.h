@@ -7,8 +7,8 @@
 
 namespace talvo::testing {
 
-// An XEmbed tray host (a tint2 panel showing only its tray) on the test display, as a desktop panel would offer one.
-// Started by the test and stopped by its own process when the object goes.
+// An XEmbed tray host (a tint2 panel showing only its tray) on the test display, as a desktop panel would
+// offer one. Started by the test and stopped by its own process when the object goes.
 class TrayHost {
 public:
     ~TrayHost();

@@ -25,11 +25,18 @@ TEST(WindowPlacement, LandsFullyVisibleOnItsScreenOrThePrimaryOne) {
         WindowPlacement remembered;
         QRect expected;
     } cases[] = {
-        {"kept where it was", {QRect(2000, 100, 450, 600), QStringLiteral("right")}, QRect(2000, 100, 450, 600)},
-        {"pushed back inside its screen", {QRect(3000, 800, 450, 600), QStringLiteral("right")}, QRect(2750, 424, 450, 600)},
-        {"its screen is gone: centred on the primary", {QRect(4000, 100, 450, 600), QStringLiteral("gone")},
+        {"kept where it was",
+         {QRect(2000, 100, 450, 600), QStringLiteral("right")},
+         QRect(2000, 100, 450, 600)},
+        {"pushed back inside its screen",
+         {QRect(3000, 800, 450, 600), QStringLiteral("right")},
+         QRect(2750, 424, 450, 600)},
+        {"its screen is gone: centred on the primary",
+         {QRect(4000, 100, 450, 600), QStringLiteral("gone")},
          QRect(735, 220, 450, 600)},
-        {"larger than the screen: shrunk to it", {QRect(-50, -50, 2500, 1200), QStringLiteral("left")}, QRect(0, 0, 1920, 1040)},
+        {"larger than the screen: shrunk to it",
+         {QRect(-50, -50, 2500, 1200), QStringLiteral("left")},
+         QRect(0, 0, 1920, 1040)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(talvo::placeOnScreens(c.remembered, screens), c.expected) << c.name;
@@ -67,9 +74,11 @@ TEST(WindowMemory, EachViewKeepsItsSizeAndPlaceAcrossRestarts) {
         QWidget window;
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.show();
-        auto memory = std::make_shared<talvo::WindowMemory>(std::make_shared<talvo::QtDesktopWindowUtils>(), &window);
+        auto memory =
+            std::make_shared<talvo::WindowMemory>(std::make_shared<talvo::QtDesktopWindowUtils>(), &window);
         await(memory->resize(600, 450));
-        ASSERT_TRUE(runUntil([&] { return window.size() == QSize(450, 600); })) << window.width() << "x" << window.height();
+        ASSERT_TRUE(runUntil([&] { return window.size() == QSize(450, 600); }))
+            << window.width() << "x" << window.height();
         EXPECT_EQ(window.minimumSize(), QSize(450, 600));
         window.setGeometry(expandedByUser);
         ASSERT_TRUE(runUntil([&] { return window.geometry() == expandedByUser; }));
@@ -79,15 +88,18 @@ TEST(WindowMemory, EachViewKeepsItsSizeAndPlaceAcrossRestarts) {
         window.move(compactByUser);
         ASSERT_TRUE(runUntil([&] { return window.pos() == compactByUser; }));
         await(memory->resize(600, 450));
-        EXPECT_TRUE(runUntil([&] { return window.geometry() == expandedByUser; })) << "back from the compact view";
+        EXPECT_TRUE(runUntil([&] { return window.geometry() == expandedByUser; }))
+            << "back from the compact view";
         await(memory->resize(120, 320));
-        ASSERT_TRUE(runUntil([&] { return window.pos() == compactByUser && window.size() == QSize(320, 120); }));
+        ASSERT_TRUE(
+            runUntil([&] { return window.pos() == compactByUser && window.size() == QSize(320, 120); }));
         // The program ends in the compact view.
     }
     QWidget window;
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.show();
-    auto memory = std::make_shared<talvo::WindowMemory>(std::make_shared<talvo::QtDesktopWindowUtils>(), &window);
+    auto memory =
+        std::make_shared<talvo::WindowMemory>(std::make_shared<talvo::QtDesktopWindowUtils>(), &window);
     await(memory->resize(120, 320));
     EXPECT_TRUE(runUntil([&] { return window.geometry() == QRect(compactByUser, QSize(320, 120)); }))
         << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();

@@ -23,8 +23,8 @@ constexpr qint64 kRightSuperKey = 8589934855LL;
 // The recording indicator's window, if one is mapped on the display.
 bool indicatorShown() {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                             QStringLiteral("Talvo – Aufnahme")});
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral("Talvo – Aufnahme")});
     search.waitForFinished(5000);
     return !search.readAllStandardOutput().trimmed().isEmpty();
 }
@@ -51,7 +51,8 @@ TEST_F(BackgroundE2e, ClosedToTheTrayTheHotkeyStillDictates) {
     settings.insert(QStringLiteral("hotkeys"), QJsonArray{kRightSuperKey});
     app.storeSettings(settings);
     ASSERT_TRUE(app.start());
-    ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, talvo::e2e::newAccount(QStringLiteral("Bea")), QStringLiteral("1")))
+    ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, talvo::e2e::newAccount(QStringLiteral("Bea")),
+                                                 QStringLiteral("1")))
         << app.output().toStdString();
     ASSERT_TRUE(app.waitFor(QStringLiteral("Aufnahme starten"), QStringLiteral("tappable")));
     ASSERT_TRUE(app.output().contains(QStringLiteral("Tray icon shown"))) << app.output().toStdString();
@@ -77,7 +78,8 @@ TEST_F(BackgroundE2e, ClosedToTheTrayTheHotkeyStillDictates) {
     ASSERT_TRUE(shown) << "no recording indicator during the take\n" << app.output().toStdString();
     // The text can only land there while the other program keeps the keyboard focus.
     EXPECT_TRUE(target.waitForText(phrase, seconds(30)))
-        << "the other program holds \"" << target.text().toStdString() << "\"\n" << app.output().toStdString();
+        << "the other program holds \"" << target.text().toStdString() << "\"\n"
+        << app.output().toStdString();
     bool gone = false;
     for (int i = 0; i < 100 && !(gone = !indicatorShown()); ++i) {
         QThread::msleep(100);

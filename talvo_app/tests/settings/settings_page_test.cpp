@@ -137,8 +137,8 @@ protected:
 
 TEST_F(SettingsPageTest, SignedOutShowsAppFurtherAndUpdatesAndBothWaysOutLeadToTheOverview) {
     SettingsPage* page = signedOutPage();
-    EXPECT_EQ(sectionTitles(page), (QStringList{QStringLiteral("App"), QStringLiteral("Desktop"), QStringLiteral("Weiteres"),
-                                                QStringLiteral("Updates")}));
+    EXPECT_EQ(sectionTitles(page), (QStringList{QStringLiteral("App"), QStringLiteral("Desktop"),
+                                                QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     EXPECT_EQ(page->container()->page()->header()->titleLabel()->text(), QStringLiteral("Einstellungen"));
     for (const QString& title : {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"), QStringLiteral("Immer im Vordergrund"),
                                  QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),

@@ -13,22 +13,25 @@ int failures = 0;
 void check(bool ok, const char* what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
     std::fflush(stdout);
-    if (!ok) ++failures;
+    if (!ok)
+        ++failures;
 }
 
 // Independent of the code under test: what RegQueryValueExW finds.
 std::wstring storedCommand(const wchar_t* name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
+                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
         return L"<no key>";
     }
     wchar_t buffer[1024] = {};
     DWORD bytes = sizeof(buffer) - sizeof(wchar_t);
     DWORD type = 0;
-    const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
+    const LSTATUS status =
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS) return L"<no value>";
+    if (status != ERROR_SUCCESS)
+        return L"<no value>";
     return type == REG_SZ ? std::wstring(buffer) : L"<wrong type>";
 }
 } // namespace

@@ -29,7 +29,8 @@ QColor translucentColor(const AppSettings& settings, bool platformIsLight) {
     const int designed = light ? qRound(0.4 * 255) : qRound(0.1 * 255);
     const QColor text = (light ? orvel::AppTheme::light() : orvel::AppTheme::dark()).palette.foreground;
     QColor color = tint;
-    color.setAlpha(tintAlphaFor(tint, designed, text, light ? QColor(Qt::black) : QColor(Qt::white), kMinimumTextContrast));
+    color.setAlpha(tintAlphaFor(tint, designed, text, light ? QColor(Qt::black) : QColor(Qt::white),
+                                kMinimumTextContrast));
     return color;
 }
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #if defined(_WIN32)
@@ -20,7 +20,8 @@ const QString kApplicationId = QStringLiteral("app.talvo.Talvo");
 
 // The Exec line of the installed desktop file, without field codes; empty when Talvo is not installed.
 QString packagedExec() {
-    const QString installed = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, kApplicationId + QStringLiteral(".desktop"));
+    const QString installed = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                                     kApplicationId + QStringLiteral(".desktop"));
     if (installed.isEmpty()) {
         return {};
     }
@@ -46,7 +47,9 @@ QString quoted(const QString& path) {
 
 QString Autostart::command() {
 #if defined(_WIN32)
-    const QString program = QLatin1Char('"') + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + QLatin1Char('"');
+    const QString program = QLatin1Char('"') +
+                            QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) +
+                            QLatin1Char('"');
 #else
     QString program = packagedExec();
     if (program.isEmpty()) {
@@ -57,39 +60,47 @@ QString Autostart::command() {
 }
 
 #if defined(_WIN32)
-bool Autostart::enabled() { return win32::runValue(L"Talvo").has_value(); }
+bool Autostart::enabled() {
+    return win32::runValue(L"Talvo").has_value();
+}
 
 void Autostart::setEnabled(bool on) {
     std::string error;
     const bool done = on ? win32::setRunValue(L"Talvo", command().toStdWString(), &error)
                          : win32::removeRunValue(L"Talvo", &error);
     if (!done) {
-        throw AutostartError("Der Autostart-Eintrag in der Registrierung konnte nicht geändert werden: " + error);
+        throw AutostartError("Der Autostart-Eintrag in der Registrierung konnte nicht geändert werden: " +
+                             error);
     }
 }
 #else
 QString Autostart::entryPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/") +
-           kApplicationId + QStringLiteral(".desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/") + kApplicationId + QStringLiteral(".desktop");
 }
 
-bool Autostart::enabled() { return QFileInfo::exists(entryPath()); }
+bool Autostart::enabled() {
+    return QFileInfo::exists(entryPath());
+}
 
 void Autostart::setEnabled(bool on) {
     const QString path = entryPath();
     const QString folder = QFileInfo(path).absolutePath();
     if (!on) {
         if (QFileInfo::exists(path) && !QFile::remove(path)) {
-            throw AutostartError(QStringLiteral("Der Autostart-Eintrag %1 konnte nicht entfernt werden (Ordner schreibgeschützt?).")
-                                     .arg(path)
-                                     .toStdString());
+            throw AutostartError(
+                QStringLiteral(
+                    "Der Autostart-Eintrag %1 konnte nicht entfernt werden (Ordner schreibgeschützt?).")
+                    .arg(path)
+                    .toStdString());
         }
         orvel::logLine(QStringLiteral("Autostart entry removed"));
         return;
     }
     if (!QDir().mkpath(folder)) {
-        throw AutostartError(
-            QStringLiteral("Der Autostart-Ordner %1 konnte nicht angelegt werden.").arg(folder).toStdString());
+        throw AutostartError(QStringLiteral("Der Autostart-Ordner %1 konnte nicht angelegt werden.")
+                                 .arg(folder)
+                                 .toStdString());
     }
     QSaveFile file(path);
     const QByteArray entry = "[Desktop Entry]\n"
@@ -97,8 +108,12 @@ void Autostart::setEnabled(bool on) {
                              "Name=Talvo\n"
                              "Comment=Dictation in the background\n"
                              "Comment[de]=Diktieren im Hintergrund\n"
-                             "Exec=" + command().toUtf8() + "\n"
-                             "Icon=" + kApplicationId.toUtf8() + "\n"
+                             "Exec=" +
+                             command().toUtf8() +
+                             "\n"
+                             "Icon=" +
+                             kApplicationId.toUtf8() +
+                             "\n"
                              "Terminal=false\n"
                              "X-GNOME-Autostart-enabled=true\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {

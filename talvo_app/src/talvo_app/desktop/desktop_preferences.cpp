@@ -18,23 +18,31 @@ DesktopPreferences& DesktopPreferences::instance() {
     return *preferences;
 }
 
-bool DesktopPreferences::runInBackground() const { return QSettings().value(kRunInBackground, true).toBool(); }
+bool DesktopPreferences::runInBackground() const {
+    return QSettings().value(kRunInBackground, true).toBool();
+}
 
 void DesktopPreferences::setRunInBackground(bool on) {
     QSettings().setValue(kRunInBackground, on);
     emit changed();
 }
 
-bool DesktopPreferences::showRecordingIndicator() const { return QSettings().value(kRecordingIndicator, true).toBool(); }
+bool DesktopPreferences::showRecordingIndicator() const {
+    return QSettings().value(kRecordingIndicator, true).toBool();
+}
 
 void DesktopPreferences::setShowRecordingIndicator(bool on) {
     QSettings().setValue(kRecordingIndicator, on);
     emit changed();
 }
 
-bool DesktopPreferences::backgroundNoticeShown() const { return QSettings().value(kBackgroundNoticeShown, false).toBool(); }
+bool DesktopPreferences::backgroundNoticeShown() const {
+    return QSettings().value(kBackgroundNoticeShown, false).toBool();
+}
 
-void DesktopPreferences::setBackgroundNoticeShown() { QSettings().setValue(kBackgroundNoticeShown, true); }
+void DesktopPreferences::setBackgroundNoticeShown() {
+    QSettings().setValue(kBackgroundNoticeShown, true);
+}
 
 std::optional<WindowPlacement> DesktopPreferences::placement(WindowView view) const {
     QSettings settings;

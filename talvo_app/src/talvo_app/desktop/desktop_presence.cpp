@@ -25,7 +25,8 @@ DesktopPresence::DesktopPresence(QWidget* window) : window_(window) {
     trayProbe_.start(kTrayProbeInterval);
     ensureTray();
     window_->installEventFilter(this);
-    connect(&DesktopPreferences::instance(), &DesktopPreferences::changed, this, &DesktopPresence::updateIndicator);
+    connect(&DesktopPreferences::instance(), &DesktopPreferences::changed, this,
+            &DesktopPresence::updateIndicator);
 }
 
 DesktopPresence::~DesktopPresence() {
@@ -34,7 +35,9 @@ DesktopPresence::~DesktopPresence() {
     }
 }
 
-DesktopPresence* DesktopPresence::current() { return g_current; }
+DesktopPresence* DesktopPresence::current() {
+    return g_current;
+}
 
 void DesktopPresence::ensureTray() {
     if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -43,18 +46,21 @@ void DesktopPresence::ensureTray() {
     trayProbe_.stop();
     TrayCommands commands;
     commands.toggleDictation = [this] {
-        if (!source_) return;
+        if (!source_)
+            return;
         source_->recordingActive() ? source_->stop() : source_->start();
     };
     commands.toggleWindow = [this] { toggleWindow(); };
     commands.showWindow = [this] { showWindow(); };
     commands.showHistory = [this] {
         showWindow();
-        if (source_) source_->showHistory();
+        if (source_)
+            source_->showHistory();
     };
     commands.showSettings = [this] {
         showWindow();
-        if (source_) source_->showSettings();
+        if (source_)
+            source_->showSettings();
     };
     commands.quit = [this] { quit(); };
     tray_ = std::make_unique<DesktopTray>(std::move(commands));
@@ -77,7 +83,9 @@ orvel::Subscription DesktopPresence::attachDictation(std::shared_ptr<DictationBl
     source.recordingActive = [dictation] { return dictation->recordingActive(); };
     source.showHistory = [navigation] { navigation->changeState(HistoryNavigationState{}); };
     source.showSettings = [navigation] { navigation->changeState(SettingsNavigationState{}); };
-    source.owner = std::make_shared<std::pair<std::shared_ptr<DictationBloc>, std::shared_ptr<NavigationBloc>>>(dictation, navigation);
+    source.owner =
+        std::make_shared<std::pair<std::shared_ptr<DictationBloc>, std::shared_ptr<NavigationBloc>>>(
+            dictation, navigation);
     return g_current->attach(std::move(source));
 }
 
@@ -95,12 +103,14 @@ orvel::Subscription DesktopPresence::attach(DictationSource source) {
     }
     QPointer<DesktopPresence> guard(this);
     return orvel::Subscription([guard] {
-        if (!guard) return;
+        if (!guard)
+            return;
         guard->statusSubscription_.cancel();
         guard->levelSubscription_.cancel();
         guard->source_.reset();
         guard->followStatus(TrayState::idle);
-        if (guard->tray_) guard->tray_->setSignedIn(false);
+        if (guard->tray_)
+            guard->tray_->setSignedIn(false);
     });
 }
 
@@ -119,7 +129,8 @@ bool DesktopPresence::eventFilter(QObject* watched, QEvent* event) {
         // Queued: the window's own state is updated after its filters ran.
         QMetaObject::invokeMethod(this, &DesktopPresence::updateIndicator, Qt::QueuedConnection);
         break;
-    default: break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -148,7 +159,8 @@ bool DesktopPresence::hideToBackground() {
         return false;
     }
     ensureTray();
-    if (!tray_ || !QSystemTrayIcon::isSystemTrayAvailable() || !DesktopPreferences::instance().runInBackground()) {
+    if (!tray_ || !QSystemTrayIcon::isSystemTrayAvailable() ||
+        !DesktopPreferences::instance().runInBackground()) {
         return false;
     }
     window_->hide();

@@ -2,8 +2,10 @@
 
 namespace talvo {
 
-DesktopTray::DesktopTray(TrayCommands commands, QObject* parent) : QObject(parent), commands_(std::move(commands)) {
-    dictation_ = menu_.addAction(QStringLiteral("Diktat starten"), this, [this] { commands_.toggleDictation(); });
+DesktopTray::DesktopTray(TrayCommands commands, QObject* parent)
+    : QObject(parent), commands_(std::move(commands)) {
+    dictation_ =
+        menu_.addAction(QStringLiteral("Diktat starten"), this, [this] { commands_.toggleDictation(); });
     menu_.addAction(QStringLiteral("Fenster anzeigen"), this, [this] { commands_.showWindow(); });
     history_ = menu_.addAction(QStringLiteral("Historie"), this, [this] { commands_.showHistory(); });
     settings_ = menu_.addAction(QStringLiteral("Einstellungen"), this, [this] { commands_.showSettings(); });
@@ -20,7 +22,8 @@ void DesktopTray::setState(TrayState state) {
     state_ = state;
     icon_.setIcon(trayIcon(state));
     icon_.setToolTip(trayToolTip(state));
-    dictation_->setText(state == TrayState::recording ? QStringLiteral("Diktat beenden") : QStringLiteral("Diktat starten"));
+    dictation_->setText(state == TrayState::recording ? QStringLiteral("Diktat beenden")
+                                                      : QStringLiteral("Diktat starten"));
 }
 
 void DesktopTray::setSignedIn(bool signedIn) {

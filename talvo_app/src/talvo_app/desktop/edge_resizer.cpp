@@ -23,14 +23,17 @@ Qt::CursorShape cursorFor(Qt::Edges edges) {
     const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
     const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
     if (horizontal && vertical) {
-        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        const bool falling =
+            edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
         return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
     return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
 }
 } // namespace
 
-EdgeResizer::EdgeResizer(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+EdgeResizer::EdgeResizer(QWidget* window) : QObject(window), window_(window) {
+    qApp->installEventFilter(this);
+}
 
 void EdgeResizer::showCursor(Qt::Edges edges) {
     if (cursorShown_) {
@@ -53,11 +56,13 @@ bool EdgeResizer::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto widget = qobject_cast<QWidget*>(watched);
-    if (!window_ || !widget || widget->window() != window_ || window_->minimumSize() == window_->maximumSize()) {
+    if (!window_ || !widget || widget->window() != window_ ||
+        window_->minimumSize() == window_->maximumSize()) {
         return false;
     }
     auto mouse = static_cast<QMouseEvent*>(event);
-    const Qt::Edges edges = edgesAt(window_->size(), window_->mapFromGlobal(mouse->globalPosition().toPoint()), kMargin);
+    const Qt::Edges edges =
+        edgesAt(window_->size(), window_->mapFromGlobal(mouse->globalPosition().toPoint()), kMargin);
     if (type == QEvent::MouseMove) {
         if (mouse->buttons() == Qt::NoButton) {
             showCursor(edges);

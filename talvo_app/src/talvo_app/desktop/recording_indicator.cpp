@@ -25,8 +25,8 @@ QScreen* screenUnderCursor() {
 } // namespace
 
 RecordingIndicator::RecordingIndicator()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput) {
     setWindowTitle(QStringLiteral("Talvo – Aufnahme"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
@@ -63,7 +63,8 @@ void RecordingIndicator::setLevel(double level) {
 }
 
 QString RecordingIndicator::stateText() const {
-    return state_ == TrayState::transcribing ? QStringLiteral("Wird transkribiert …") : QStringLiteral("Aufnahme läuft");
+    return state_ == TrayState::transcribing ? QStringLiteral("Wird transkribiert …")
+                                             : QStringLiteral("Aufnahme läuft");
 }
 
 QString RecordingIndicator::elapsedText() const {
@@ -82,7 +83,8 @@ void RecordingIndicator::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), kBackground);
     const QRectF symbol(10, (kHeight - 24) / 2.0, 24, 24);
-    orvel::paintIcon(painter, symbol, trayBadgeSymbol(state_), state_ == TrayState::recording ? kRecording : kText, 22);
+    orvel::paintIcon(painter, symbol, trayBadgeSymbol(state_),
+                     state_ == TrayState::recording ? kRecording : kText, 22);
 
     painter.setPen(kText);
     QFont font = painter.font();
@@ -100,7 +102,8 @@ void RecordingIndicator::paintEvent(QPaintEvent*) {
         painter.setBrush(kLevelTrack);
         painter.drawRoundedRect(track, 2, 2);
         painter.setBrush(kText);
-        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * level_, track.height())), 2, 2);
+        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * level_, track.height())), 2,
+                                2);
     }
 }
 

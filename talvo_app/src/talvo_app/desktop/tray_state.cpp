@@ -11,32 +11,44 @@ namespace talvo {
 
 TrayState trayStateFor(DictationRecordingStatus status) {
     switch (status) {
-    case DictationRecordingStatus::recording: return TrayState::recording;
+    case DictationRecordingStatus::recording:
+        return TrayState::recording;
     case DictationRecordingStatus::loadingData:
-    case DictationRecordingStatus::converting: return TrayState::transcribing;
-    case DictationRecordingStatus::error: return TrayState::error;
+    case DictationRecordingStatus::converting:
+        return TrayState::transcribing;
+    case DictationRecordingStatus::error:
+        return TrayState::error;
     case DictationRecordingStatus::initial:
-    case DictationRecordingStatus::finished: return TrayState::idle;
+    case DictationRecordingStatus::finished:
+        return TrayState::idle;
     }
     return TrayState::idle;
 }
 
 QString trayBadgeSymbol(TrayState state) {
     switch (state) {
-    case TrayState::idle: return {};
-    case TrayState::recording: return QStringLiteral("mic");
-    case TrayState::transcribing: return QStringLiteral("hourglass_top");
-    case TrayState::error: return QStringLiteral("priority_high");
+    case TrayState::idle:
+        return {};
+    case TrayState::recording:
+        return QStringLiteral("mic");
+    case TrayState::transcribing:
+        return QStringLiteral("hourglass_top");
+    case TrayState::error:
+        return QStringLiteral("priority_high");
     }
     return {};
 }
 
 QString trayToolTip(TrayState state) {
     switch (state) {
-    case TrayState::idle: return QStringLiteral("Talvo – bereit");
-    case TrayState::recording: return QStringLiteral("Talvo – Aufnahme läuft");
-    case TrayState::transcribing: return QStringLiteral("Talvo – wird transkribiert");
-    case TrayState::error: return QStringLiteral("Talvo – letzte Aufnahme fehlgeschlagen");
+    case TrayState::idle:
+        return QStringLiteral("Talvo – bereit");
+    case TrayState::recording:
+        return QStringLiteral("Talvo – Aufnahme läuft");
+    case TrayState::transcribing:
+        return QStringLiteral("Talvo – wird transkribiert");
+    case TrayState::error:
+        return QStringLiteral("Talvo – letzte Aufnahme fehlgeschlagen");
     }
     return {};
 }
@@ -44,10 +56,14 @@ QString trayToolTip(TrayState state) {
 namespace {
 QColor badgeColor(TrayState state) {
     switch (state) {
-    case TrayState::recording: return QColor(0xD3, 0x2F, 0x2F);
-    case TrayState::transcribing: return QColor(0x6A, 0x1B, 0x9A);
-    case TrayState::error: return QColor(0xE6, 0x51, 0x00);
-    case TrayState::idle: break;
+    case TrayState::recording:
+        return QColor(0xD3, 0x2F, 0x2F);
+    case TrayState::transcribing:
+        return QColor(0x6A, 0x1B, 0x9A);
+    case TrayState::error:
+        return QColor(0xE6, 0x51, 0x00);
+    case TrayState::idle:
+        break;
     }
     return {};
 }

@@ -33,7 +33,9 @@ WindowMemory::WindowMemory(std::shared_ptr<DesktopWindowUtils> platform, QWidget
     window_->installEventFilter(this);
 }
 
-WindowMemory::~WindowMemory() { remember(); }
+WindowMemory::~WindowMemory() {
+    remember();
+}
 
 void WindowMemory::remember() {
     debounce_.stop();
@@ -53,7 +55,8 @@ bool WindowMemory::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QCoro::Task<> WindowMemory::resize(double height, double width) {
-    const WindowView view = QSize(qRound(width), qRound(height)) == kCompactSize ? WindowView::compact : WindowView::expanded;
+    const WindowView view =
+        QSize(qRound(width), qRound(height)) == kCompactSize ? WindowView::compact : WindowView::expanded;
     if (viewKnown_ && view == view_) {
         co_return;
     }
@@ -61,10 +64,12 @@ QCoro::Task<> WindowMemory::resize(double height, double width) {
     view_ = view;
     viewKnown_ = true;
     if (window_) {
-        // The expanded view may grow by its edges, never below its designed size; the compact one keeps its size.
+        // The expanded view may grow by its edges, never below its designed size; the compact one keeps its
+        // size.
         const QSize designed(qRound(width), qRound(height));
         window_->setMinimumSize(view == WindowView::expanded ? designed : QSize());
-        window_->setMaximumSize(view == WindowView::expanded ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : designed);
+        window_->setMaximumSize(view == WindowView::expanded ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                                             : designed);
     }
     const std::optional<WindowPlacement> remembered = DesktopPreferences::instance().placement(view);
     if (!remembered || !window_) {
@@ -78,11 +83,21 @@ QCoro::Task<> WindowMemory::resize(double height, double width) {
     window_->setGeometry(placeOnScreens(wanted, screenAreas()));
 }
 
-QCoro::Task<> WindowMemory::initialize() { return platform_->initialize(); }
-QCoro::Task<> WindowMemory::setWindowFloating(bool floating) { return platform_->setWindowFloating(floating); }
-QCoro::Task<> WindowMemory::setBrightness(Brightness brightness) { return platform_->setBrightness(brightness); }
-QCoro::Task<> WindowMemory::enableWindowDrag() { return platform_->enableWindowDrag(); }
-QCoro::Task<> WindowMemory::minimize() { return platform_->minimize(); }
+QCoro::Task<> WindowMemory::initialize() {
+    return platform_->initialize();
+}
+QCoro::Task<> WindowMemory::setWindowFloating(bool floating) {
+    return platform_->setWindowFloating(floating);
+}
+QCoro::Task<> WindowMemory::setBrightness(Brightness brightness) {
+    return platform_->setBrightness(brightness);
+}
+QCoro::Task<> WindowMemory::enableWindowDrag() {
+    return platform_->enableWindowDrag();
+}
+QCoro::Task<> WindowMemory::minimize() {
+    return platform_->minimize();
+}
 QCoro::Task<> WindowMemory::close() {
     remember();
     return platform_->close();

@@ -8,8 +8,9 @@ QRect placeOnScreens(const WindowPlacement& remembered, const QList<ScreenArea>&
     if (screens.isEmpty()) {
         return remembered.geometry;
     }
-    const auto own = std::find_if(screens.begin(), screens.end(),
-                                  [&](const ScreenArea& screen) { return screen.name == remembered.screenName; });
+    const auto own = std::find_if(screens.begin(), screens.end(), [&](const ScreenArea& screen) {
+        return screen.name == remembered.screenName;
+    });
     const QRect area = own != screens.end() ? own->available : screens.first().available;
     QRect placed(remembered.geometry.topLeft(), remembered.geometry.size().boundedTo(area.size()));
     if (own == screens.end()) {

@@ -163,18 +163,24 @@ FloatingWindowToggleTile::FloatingWindowToggleTile(QWidget* parent)
       }) {}
 
 TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {
-          // Without a compositor the desktop cannot show through: the switch says so instead of doing nothing.
-          const QString description = CompositorWatch::instance().active()
-                                          ? QStringLiteral("Der Hintergrund wird durchscheinend.")
-                                          : QStringLiteral("Ohne Compositor auf diesem Desktop bleibt das Fenster undurchsichtig.");
-          return switchTile(QStringLiteral("Durchscheinendes Fenster"), description,
-                            orDefaults(settings).translucent, [bloc](bool value) {
-                                AppSettingsChanges changes;
-                                changes.translucent = value;
-                                store(bloc, changes);
-                            });
-      }) {}
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget*,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
+              // Without a compositor the desktop cannot show through: the switch says so instead of doing
+              // nothing.
+              const QString description =
+                  CompositorWatch::instance().active()
+                      ? QStringLiteral("Der Hintergrund wird durchscheinend.")
+                      : QStringLiteral(
+                            "Ohne Compositor auf diesem Desktop bleibt das Fenster undurchsichtig.");
+              return switchTile(QStringLiteral("Durchscheinendes Fenster"), description,
+                                orDefaults(settings).translucent, [bloc](bool value) {
+                                    AppSettingsChanges changes;
+                                    changes.translucent = value;
+                                    store(bloc, changes);
+                                });
+          }) {}
 
 TranscriptPostProcessingToggleTile::TranscriptPostProcessingToggleTile(QWidget* parent)
     : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {

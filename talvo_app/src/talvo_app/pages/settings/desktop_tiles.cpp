@@ -15,8 +15,8 @@
 namespace talvo {
 namespace {
 // A switch over a value kept outside the settings record: after each change it shows what was stored.
-orvel::SwitchTile* preferenceTile(const QString& title, const QString& description, std::function<bool()> read,
-                                  std::function<void(bool)> write) {
+orvel::SwitchTile* preferenceTile(const QString& title, const QString& description,
+                                  std::function<bool()> read, std::function<void(bool)> write) {
     auto shown = std::make_shared<QPointer<orvel::SwitchTile>>();
     auto tile = new orvel::SwitchTile(title, description, read(), [shown, read, write](bool on) {
         write(on);
@@ -56,7 +56,8 @@ AutostartTile::AutostartTile(QWidget* parent) : QWidget(parent) {
                                    } catch (const AutostartError& error) {
                                        error_->setText(QString::fromStdString(error.what()));
                                        QPalette palette = error_->palette();
-                                       palette.setColor(QPalette::WindowText, orvel::AppTheme::of(this).palette.destructive);
+                                       palette.setColor(QPalette::WindowText,
+                                                        orvel::AppTheme::of(this).palette.destructive);
                                        error_->setPalette(palette);
                                        error_->show();
                                    }
@@ -65,20 +66,24 @@ AutostartTile::AutostartTile(QWidget* parent) : QWidget(parent) {
     column->addWidget(error_);
 }
 
-QString AutostartTile::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
+QString AutostartTile::errorText() const {
+    return error_->isVisible() ? error_->text() : QString();
+}
 
 QList<QWidget*> desktopTiles(QWidget* context) {
     Q_UNUSED(context)
     DesktopPreferences* preferences = &DesktopPreferences::instance();
     return {
-        preferenceTile(QStringLiteral("Beim Schließen im Hintergrund weiterlaufen"), backgroundDescription(),
-                       [preferences] { return preferences->runInBackground(); },
-                       [preferences](bool on) { preferences->setRunInBackground(on); }),
-        preferenceTile(QStringLiteral("Aufnahmeanzeige"),
-                       QStringLiteral("Ein kleiner Streifen unten auf dem Bildschirm zeigt laufende Aufnahmen, solange "
-                                      "das Fenster nicht im Vordergrund ist."),
-                       [preferences] { return preferences->showRecordingIndicator(); },
-                       [preferences](bool on) { preferences->setShowRecordingIndicator(on); }),
+        preferenceTile(
+            QStringLiteral("Beim Schließen im Hintergrund weiterlaufen"), backgroundDescription(),
+            [preferences] { return preferences->runInBackground(); },
+            [preferences](bool on) { preferences->setRunInBackground(on); }),
+        preferenceTile(
+            QStringLiteral("Aufnahmeanzeige"),
+            QStringLiteral("Ein kleiner Streifen unten auf dem Bildschirm zeigt laufende Aufnahmen, solange "
+                           "das Fenster nicht im Vordergrund ist."),
+            [preferences] { return preferences->showRecordingIndicator(); },
+            [preferences](bool on) { preferences->setShowRecordingIndicator(on); }),
         new AutostartTile,
     };
 }
