@@ -2,10 +2,14 @@
 #include "talvo_app/pages/settings/desktop_tiles.h"
 
 #include "orvel_components/base/tiles/tile.h"
+#include "orvel_components/themes/app.h"
 #include "orvel_components/themes/app_theme.h"
 #include "orvel_testing/event_loop.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -94,6 +98,41 @@ TEST_F(AutostartTest, FolderThatCannotBeMadeIsReportedInTheSettings) {
         << tile.errorText().toStdString();
     EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
     EXPECT_THROW(Autostart::setEnabled(true), talvo::AutostartError);
+}
+
+} // namespace
+
+namespace {
+
+// The Desktop section at the narrowest the settings page gives it (the window's 450 minus the page's
+// margins), in both themes: every label shows its whole text, wraps it, or elides it with a tooltip.
+TEST(DesktopTiles, ShowTheirTextsWholeInBothThemes) {
+    for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
+        auto column = new QWidget;
+        auto layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        orvel::App app(brightness, QLocale(QLocale::German), column);
+        for (QWidget* tile : talvo::desktopTiles(column)) {
+            layout->addWidget(tile);
+        }
+        app.resize(418, 480);
+        app.show();
+        orvel::testing::drainEvents();
+        int checked = 0;
+        for (QLabel* label : column->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) {
+                continue;
+            }
+            ++checked;
+            const bool fits = label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+            const bool elided = label->text().endsWith(QChar(0x2026)) && !label->toolTip().isEmpty();
+            EXPECT_TRUE(fits || elided) << label->text().toStdString() << " is cut at " << label->width() << " px";
+        }
+        EXPECT_GE(checked, 3) << "the tiles' titles were not found";
+        const QString name = brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        EXPECT_TRUE(app.grab().save(qEnvironmentVariable("TALVO_ARTIFACTS", QDir::tempPath()) +
+                                    QStringLiteral("/settings-desktop-%1.png").arg(name)));
+    }
 }
 
 } // namespace

@@ -60,7 +60,6 @@ TEST_F(BackgroundE2e, ClosedToTheTrayTheHotkeyStillDictates) {
     ASSERT_TRUE(app.click(QStringLiteral("Close"), QStringLiteral("tappable")));
     ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Aufnahme starten"), QStringLiteral("tappable")));
     EXPECT_TRUE(app.running()) << "closing ended the program although a tray is there";
-    EXPECT_TRUE(app.output().contains(QStringLiteral("running in the background")));
     screenshotOfScreen(QStringLiteral("1-closed"));
 
     const QString phrase = QStringLiteral("open the door");
@@ -86,6 +85,7 @@ TEST_F(BackgroundE2e, ClosedToTheTrayTheHotkeyStillDictates) {
     }
     EXPECT_TRUE(gone) << "the indicator stayed after the take";
     EXPECT_TRUE(app.running());
+    EXPECT_TRUE(app.output().contains(QStringLiteral("running in the background"))) << app.output().toStdString();
 }
 
 } // namespace
