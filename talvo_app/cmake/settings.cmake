@@ -10,6 +10,7 @@ add_library(talvo_app_settings_pages STATIC
   src/talvo_app/pages/settings/app_tiles.cpp
   src/talvo_app/pages/settings/change_hotkeys_modal.cpp
   src/talvo_app/pages/settings/dictation_section.cpp
+  src/talvo_app/pages/settings/desktop_tiles.cpp
   src/talvo_app/pages/settings/dictation_tiles.cpp
   src/talvo_app/pages/settings/hotkey_settings_tile.cpp
   src/talvo_app/pages/settings/info_page.cpp
@@ -25,7 +26,7 @@ add_library(talvo_app_settings_pages STATIC
 )
 target_include_directories(talvo_app_settings_pages PUBLIC src)
 target_link_libraries(talvo_app_settings_pages
-  PUBLIC talvo_app_lib talvo_app_frame talvo_frame talvo_updater orvel_components
+  PUBLIC talvo_app_lib talvo_app_frame talvo_frame talvo_updater orvel_components talvo_app_desktop
   PRIVATE talvo_app_login_pages talvo_policy)
 talvo_collect_licenses(talvo_app_settings_pages)
 

@@ -10,7 +10,7 @@ add_library(talvo_app_shell STATIC
 )
 set_target_properties(talvo_app_shell PROPERTIES AUTOMOC ON)
 target_include_directories(talvo_app_shell PUBLIC src)
-target_link_libraries(talvo_app_shell PUBLIC talvo_app_login_pages talvo_app_frame PRIVATE talvo_policy)
+target_link_libraries(talvo_app_shell PUBLIC talvo_app_login_pages talvo_app_frame talvo_app_desktop PRIVATE talvo_policy)
 qt_add_resources(talvo_app_shell talvo_app_assets
   PREFIX /
   BASE ${PROJECT_SOURCE_DIR}
@@ -72,6 +72,14 @@ if(TALVO_BUILD_TESTS)
     LABELS e2e
     TIMEOUT 600)
   add_dependencies(talvo_app_e2e_history_tests talvo_app)
+  # Closed to the tray (a tint2 panel under openbox): the hotkey dictates on, with the recording indicator.
+  add_talvo_test(NAME talvo_app_e2e_background_tests
+    SOURCES tests/e2e/background_e2e_test.cpp tests/desktop/tray_host.cpp
+    LIBS talvo_e2e talvo_audio_testing X11::X11
+    LABELS e2e
+    TIMEOUT 600)
+  target_include_directories(talvo_app_e2e_background_tests PRIVATE tests/desktop)
+  add_dependencies(talvo_app_e2e_background_tests talvo_app talvo_e2e_text_target)
 
   # The program through its accessibility tree (AT-SPI, python3-pyatspi), as a screen reader uses it.
   add_talvo_test(NAME talvo_app_e2e_accessibility_tests

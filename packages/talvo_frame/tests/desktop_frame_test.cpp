@@ -1,3 +1,5 @@
+#include "orvel_components/themes/app_theme.h"
+#include "talvo_frame/contrast.h"
 #include "talvo_frame/desktop_container.h"
 #include "talvo_frame/desktop_header.h"
 #include "talvo_frame/translucent_container.h"
@@ -176,30 +178,49 @@ TEST_F(DesktopHeaderTest, HeaderButtonsAreTranslucentWithAnActionAndOpaqueWithou
     EXPECT_EQ(without.buttonBackground(), QColor(0xFF424242));
 }
 
-TEST(WindowBackground, FollowsThemeModeAndTranslucency) {
-    const QColor black10(0, 0, 0, 26);
-    const QColor white40(255, 255, 255, 102);
+// Translucent only with a compositor, and then a tint that keeps the theme's text at 4.5:1 or better over
+// anything behind the window (the worst case: black behind the white tint, white behind the black one).
+TEST(WindowBackground, FollowsThemeModeTranslucencyAndTheCompositor) {
     const struct {
         AppThemeMode mode;
         bool translucent;
         bool platformLight;
-        QColor expected;
+        bool compositing;
+        QColor rgb;
+        bool seeThrough;
     } cases[] = {
-        {AppThemeMode::dark, true, true, black10},
-        {AppThemeMode::light, true, false, white40},
-        {AppThemeMode::system, true, false, black10},
-        {AppThemeMode::system, true, true, white40},
-        {AppThemeMode::light, false, false, QColor(Qt::white)},
-        {AppThemeMode::dark, false, true, QColor(Qt::black)},
-        {AppThemeMode::system, false, false, QColor(Qt::black)},
+        {AppThemeMode::dark, true, true, true, Qt::black, true},
+        {AppThemeMode::light, true, false, true, Qt::white, true},
+        {AppThemeMode::system, true, false, true, Qt::black, true},
+        {AppThemeMode::system, true, true, true, Qt::white, true},
+        {AppThemeMode::light, true, true, false, Qt::white, false},
+        {AppThemeMode::dark, true, true, false, Qt::black, false},
+        {AppThemeMode::light, false, false, true, Qt::white, false},
+        {AppThemeMode::dark, false, true, true, Qt::black, false},
+        {AppThemeMode::system, false, false, true, Qt::black, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.mode) << c.translucent << c.platformLight << c.compositing);
         AppSettings settings;
         settings.themeMode = c.mode;
         settings.translucent = c.translucent;
-        EXPECT_EQ(windowBackground(settings, c.platformLight), c.expected)
-            << static_cast<int>(c.mode) << c.translucent << c.platformLight;
+        const QColor background = windowBackground(settings, c.platformLight, c.compositing);
+        EXPECT_EQ(background.rgb(), QColor(c.rgb).rgb());
+        EXPECT_EQ(background.alpha() < 255, c.seeThrough);
+        const bool dark = QColor(c.rgb) == QColor(Qt::black);
+        const QColor text = (dark ? orvel::AppTheme::dark() : orvel::AppTheme::light()).palette.foreground;
+        for (const QColor behind : {QColor(Qt::black), QColor(Qt::white), QColor(0x80, 0x80, 0x80)}) {
+            EXPECT_GE(contrastRatio(text, composite(background, behind)), 4.5) << behind.name().toStdString();
+        }
     }
+}
+
+TEST(Contrast, MatchesKnownRatios) {
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 0.001);
+    EXPECT_EQ(composite(QColor(255, 255, 255, 0), Qt::black), QColor(Qt::black));
 }
 
 TEST(MarkdownAssetPage, LoadsTheAssetAfterShowingTheProgress) {

@@ -42,13 +42,13 @@ protected:
 };
 } // namespace
 
-TEST_F(QtWindowUtilsTest, ResizeAppliesTheRatioRule) {
-    const auto ratio = QtDesktopWindowUtils::ratioFor(window.get());
-    await(utils.resize(120, 320));
-    ASSERT_TRUE(runUntil([&] { return window->width() == static_cast<int>(320 * ratio.value); }));
-    EXPECT_EQ(window->height(), static_cast<int>(120 * ratio.value));
-    if (window->screen()->logicalDotsPerInch() == 96 && window->devicePixelRatioF() == 1.0) {
-        EXPECT_EQ(window->size(), QSize(279, 104));
+// On Linux the designed sizes are Qt's logical pixels (Qt applies the device pixel ratio itself); the
+// Windows DPI / 110 divisor would shrink 320 x 120 to 279 x 104 at 96 DPI.
+TEST_F(QtWindowUtilsTest, ResizeGivesTheDesignedLogicalSize) {
+    for (const QSize designed : {QSize(320, 120), QSize(450, 600)}) {
+        await(utils.resize(designed.height(), designed.width()));
+        EXPECT_TRUE(runUntil([&] { return window->size() == designed; }))
+            << window->width() << "x" << window->height();
     }
 }
 
@@ -126,10 +126,7 @@ TEST(QtWindowUtilsBeforeTheWindow, CallsWaitForTheWindowAndApplyToIt) {
     await(std::move(floating));
     const std::string log = ::testing::internal::GetCapturedStdout();
 
-    const auto ratio = QtDesktopWindowUtils::ratioFor(&window);
-    EXPECT_TRUE(runUntil([&] { return window.width() == static_cast<int>(320 * ratio.value); }))
-        << window.width();
-    EXPECT_EQ(window.height(), static_cast<int>(120 * ratio.value));
+    EXPECT_TRUE(runUntil([&] { return window.size() == QSize(320, 120); })) << window.width();
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(log.find("No active window found"), std::string::npos) << log;
 }

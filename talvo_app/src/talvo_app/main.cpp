@@ -1,4 +1,9 @@
 #include "talvo_app/core/app_core.h"
+#include "talvo_app/desktop/autostart.h"
+#include "talvo_app/desktop/desktop_presence.h"
+#include "talvo_app/desktop/edge_resizer.h"
+#include "talvo_app/desktop/window_icon.h"
+#include "talvo_app/desktop/window_memory.h"
 #include "talvo_app/e2e_probe.h"
 #include "talvo_app/program_pages.h"
 #include "talvo_app/root_tree.h"
@@ -98,11 +103,26 @@ int main(int argc, char* argv[]) {
     talvo::serveAutoUpdaterMenu(talvo::NativePluginHost::instance().messenger());
 
     talvo::RootWindow window;
+    QApplication::setWindowIcon(talvo::windowIcon());
+    talvo::DesktopPresence presence(&window);
+    new talvo::EdgeResizer(&window);
+    // Each view's designed size becomes the size and place the user last gave it.
+    talvo::DesktopWindowUtils::install(
+        std::make_shared<talvo::WindowMemory>(talvo::DesktopWindowUtils::instance(), &window));
     window.resize(450, 600);
-    window.show();
-    window.activateWindow();
+    // Started at login: straight to the tray. A panel that comes up after Talvo gets a moment; without any
+    // tray the window shows, or the user could not reach Talvo at all.
+    if (QCoreApplication::arguments().contains(talvo::Autostart::kBackgroundOption)) {
+        presence.startHidden();
+    } else {
+        window.show();
+        window.activateWindow();
+    }
     talvo::E2eProbe::installIfRequested(&window);
     instance.setActivationHandler([&window] { talvo::bringToFront(&window); });
     orvel::fireAndForget(talvo::startUp(&window, pluginLoaded));
-    return application.exec();
+    const int exitCode = application.exec();
+    // The window memory writes its last place while the window and the application still exist.
+    talvo::DesktopWindowUtils::install(nullptr);
+    return exitCode;
 }

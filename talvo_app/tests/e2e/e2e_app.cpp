@@ -1,7 +1,6 @@
 #include "e2e_app.h"
 
 #include "orvel_testing/event_loop.h"
-#include "talvo_native_tools/desktop_window_utils/device_pixel_ratio.h"
 #include "orvel_utils/store/key_value_store/secure_key_value_store.h"
 
 #include <QDir>
@@ -275,12 +274,8 @@ bool E2eApp::reveal(const QString& text, const QString& kind) {
 }
 
 QSize E2eApp::pixelsFor(QSize logical) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    window_ratio::DpiSources sources;
-    sources.hasWindow = true;
-    sources.dpiForWindow = static_cast<unsigned>(qRound(screen->logicalDotsPerInch()));
-    const double ratio = window_ratio::devicePixelRatio(sources).value;
-    return {window_ratio::toPixels(logical.width(), ratio), window_ratio::toPixels(logical.height(), ratio)};
+    // On X11 the program sizes its window in Qt's logical pixels; the test display's device pixel ratio is 1.
+    return logical * QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
 bool E2eApp::waitForWindowSize(QSize logical, Timeout timeout) const {

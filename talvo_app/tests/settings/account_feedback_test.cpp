@@ -186,7 +186,7 @@ TEST_F(SignedInScreens, SignedInSettingsShowAccountAndConsentAndTheConsentGoesTo
     for (SettingsSection* section : page->sections()) {
         titles << section->title();
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Account"), QStringLiteral("App"), QStringLiteral("Diktieren"),
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Account"), QStringLiteral("App"), QStringLiteral("Desktop"), QStringLiteral("Diktieren"),
                                    QStringLiteral("Datenschutz"), QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     ASSERT_TRUE(runUntil([&] { return showsText(page, QStringLiteral("Erika Muster")) && userLoaded(); }));
     // The address is longer than a 450-wide window leaves it: shown whole or cut with an ellipsis.

@@ -137,7 +137,8 @@ protected:
 
 TEST_F(SettingsPageTest, SignedOutShowsAppFurtherAndUpdatesAndBothWaysOutLeadToTheOverview) {
     SettingsPage* page = signedOutPage();
-    EXPECT_EQ(sectionTitles(page), (QStringList{QStringLiteral("App"), QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
+    EXPECT_EQ(sectionTitles(page), (QStringList{QStringLiteral("App"), QStringLiteral("Desktop"),
+                                                QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     EXPECT_EQ(page->container()->page()->header()->titleLabel()->text(), QStringLiteral("Einstellungen"));
     for (const QString& title : {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"), QStringLiteral("Immer im Vordergrund"),
                                  QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
@@ -397,7 +398,7 @@ TEST_F(SettingsPageTest, InfoOpensTheWelcomeTextInBothFormsOfTheSettings) {
         app->setBrightness(entry.brightness);
         SettingsPage* page = entry.signedIn ? dictationPage() : signedOutPage();
         ASSERT_NE(tileTitled(page, QStringLiteral("Info")), nullptr);
-        EXPECT_EQ(page->sections().at(entry.signedIn ? 2 : 1)->title(), QStringLiteral("Weiteres"));
+        EXPECT_EQ(page->sections().at(entry.signedIn ? 3 : 2)->title(), QStringLiteral("Weiteres"));
         click(tileTitled(page, QStringLiteral("Info")));
         auto info = dynamic_cast<InfoPage*>(navigator->pages.last().data());
         ASSERT_NE(info, nullptr);

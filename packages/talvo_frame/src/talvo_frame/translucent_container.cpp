@@ -1,5 +1,10 @@
 #include "talvo_frame/translucent_container.h"
 
+#include "talvo_frame/compositor_watch.h"
+#include "talvo_frame/contrast.h"
+
+#include "orvel_components/themes/app_theme.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -16,9 +21,21 @@ bool themeIsLight(AppThemeMode mode, bool platformIsLight) {
     return platformIsLight;
 }
 
+// The tint is as see-through as the design wants, but never so thin that the theme's text falls below
+// 4.5:1 against it, whatever lies behind the window (black behind the white tint, white behind the black).
 QColor translucentColor(const AppSettings& settings, bool platformIsLight) {
-    return themeIsLight(settings.themeMode, platformIsLight) ? QColor(255, 255, 255, qRound(0.4 * 255))
-                                                             : QColor(0, 0, 0, qRound(0.1 * 255));
+    const bool light = themeIsLight(settings.themeMode, platformIsLight);
+    const QColor tint = light ? QColor(Qt::white) : QColor(Qt::black);
+    const int designed = light ? qRound(0.4 * 255) : qRound(0.1 * 255);
+    const QColor text = (light ? orvel::AppTheme::light() : orvel::AppTheme::dark()).palette.foreground;
+    QColor color = tint;
+    color.setAlpha(tintAlphaFor(tint, designed, text, light ? QColor(Qt::black) : QColor(Qt::white),
+                                kMinimumTextContrast));
+    return color;
+}
+
+QColor opaqueColor(const AppSettings& settings, bool platformIsLight) {
+    return themeIsLight(settings.themeMode, platformIsLight) ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 void fill(QWidget* widget, const QColor& color) {
@@ -38,16 +55,17 @@ void adopt(QWidget* container, QWidget* child) {
 
 bool platformBrightnessIsLight() { return QGuiApplication::palette().color(QPalette::Window).lightness() >= 128; }
 
-QColor windowBackground(const AppSettings& settings, bool platformIsLight) {
-    if (settings.translucent) {
+QColor windowBackground(const AppSettings& settings, bool platformIsLight, bool compositing) {
+    if (settings.translucent && compositing) {
         return translucentColor(settings, platformIsLight);
     }
-    return themeIsLight(settings.themeMode, platformIsLight) ? QColor(Qt::white) : QColor(Qt::black);
+    return opaqueColor(settings, platformIsLight);
 }
 
 PlatformTranslucentContainer::PlatformTranslucentContainer(const AppSettings& settings, QWidget* child, QWidget* parent)
     : QWidget(parent), settings_(settings) {
     adopt(this, child);
+    connect(&CompositorWatch::instance(), &CompositorWatch::changed, this, qOverload<>(&QWidget::update));
 }
 
 void PlatformTranslucentContainer::setSettings(const AppSettings& settings) {
@@ -55,7 +73,12 @@ void PlatformTranslucentContainer::setSettings(const AppSettings& settings) {
     update();
 }
 
-QColor PlatformTranslucentContainer::background() const { return translucentColor(settings_, platformBrightnessIsLight()); }
+QColor PlatformTranslucentContainer::background() const {
+    if (!CompositorWatch::instance().active()) {
+        return opaqueColor(settings_, platformBrightnessIsLight());
+    }
+    return translucentColor(settings_, platformBrightnessIsLight());
+}
 
 void PlatformTranslucentContainer::paintEvent(QPaintEvent*) { fill(this, background()); }
 
@@ -63,6 +86,7 @@ SettingsTranslucentContainer::SettingsTranslucentContainer(std::shared_ptr<AppSe
                                                            QWidget* parent)
     : QWidget(parent) {
     adopt(this, child);
+    connect(&CompositorWatch::instance(), &CompositorWatch::changed, this, qOverload<>(&QWidget::update));
     subscription_ = settings->appSettings().listen([this](const std::optional<AppSettings>& record) {
         current_ = record;
         update();
@@ -70,7 +94,8 @@ SettingsTranslucentContainer::SettingsTranslucentContainer(std::shared_ptr<AppSe
 }
 
 QColor SettingsTranslucentContainer::background() const {
-    return windowBackground(current_.value_or(AppSettings::defaults()), platformBrightnessIsLight());
+    return windowBackground(current_.value_or(AppSettings::defaults()), platformBrightnessIsLight(),
+                            CompositorWatch::instance().active());
 }
 
 void SettingsTranslucentContainer::paintEvent(QPaintEvent*) { fill(this, background()); }

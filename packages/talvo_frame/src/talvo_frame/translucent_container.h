@@ -15,10 +15,15 @@ namespace talvo {
 // Qt 6.4 has no colour-scheme query: the platform counts as light when its window colour is light.
 bool platformBrightnessIsLight();
 
-// The colour behind all content for the settings record and the platform's brightness.
-QColor windowBackground(const AppSettings& settings, bool platformIsLight);
+// The least contrast of the theme's text against the translucent tint.
+inline constexpr double kMinimumTextContrast = 4.5;
 
-// Paints the translucent window background: black at 10 % for a dark theme, white at 40 % otherwise.
+// The colour behind all content for the settings record and the platform's brightness; opaque whenever
+// nothing composes the window onto the desktop.
+QColor windowBackground(const AppSettings& settings, bool platformIsLight, bool compositing = true);
+
+// Paints the translucent window background: a black tint for a dark theme, a white one otherwise (opaque
+// without a compositor).
 class PlatformTranslucentContainer : public QWidget {
 public:
     PlatformTranslucentContainer(const AppSettings& settings, QWidget* child, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "talvo_app/apps/talvo_app.h"
 #include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
+#include "talvo_app/desktop/desktop_presence.h"
 
 #include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/other/alert.h"
@@ -74,6 +75,7 @@ AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<Authenticat
     layout->addWidget(focusHandled);
     focusHandled->layout()->addWidget(app_);
     app_->setHome(surface(app_, pages));
+    desktopPresence_ = DesktopPresence::attachDictation(core_->dictationBloc, core_->navigationBloc);
 }
 
 } // namespace talvo

@@ -3,6 +3,8 @@
 #include "talvo_app/core/authenticated_core.h"
 #include "talvo_app/core/login_core.h"
 
+#include "orvel_utils/data_subject/subscription.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -62,6 +64,8 @@ public:
 private:
     std::shared_ptr<AuthenticatedCore> core_;
     TalvoApp* app_ = nullptr;
+    // The tray and the recording indicator follow this application's dictation while it lives.
+    orvel::Subscription desktopPresence_;
 };
 
 } // namespace talvo

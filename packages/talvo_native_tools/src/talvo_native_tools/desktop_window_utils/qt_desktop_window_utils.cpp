@@ -84,19 +84,6 @@ void setGtkThemeVariant(QWidget* window, const QByteArray& variant) {
 #endif
 } // namespace
 
-window_ratio::Ratio QtDesktopWindowUtils::ratioFor(const QWidget* window) {
-    window_ratio::DpiSources sources;
-    sources.hasWindow = window != nullptr;
-    if (window) {
-        if (const QScreen* screen = window->screen()) {
-            sources.dpiForWindow = static_cast<unsigned>(qRound(screen->logicalDotsPerInch() * window->devicePixelRatioF()));
-            sources.hasDeviceContext = true;
-            sources.deviceContextDpi = qRound(screen->physicalDotsPerInchX());
-        }
-    }
-    return window_ratio::devicePixelRatio(sources);
-}
-
 QCoro::Task<> QtDesktopWindowUtils::initialize() {
     if (QWidget* window = co_await windowFor("No active window found to initialize.")) {
         setLiveWindowFlag(window, Qt::FramelessWindowHint, true);
@@ -109,14 +96,9 @@ QCoro::Task<> QtDesktopWindowUtils::resize(double height, double width) {
     if (!window) {
         co_return;
     }
-    const window_ratio::Ratio ratio = ratioFor(window);
-    if (ratio.usedFallback) {
-        orvel::logLine(QStringLiteral("Failed to get DPI, defaulting to 1.2"));
-    }
-    // The rule gives device pixels; Qt sizes widgets in device-independent ones.
-    const qreal dpr = window->devicePixelRatioF();
-    window->resize(qRound(window_ratio::toPixels(width, ratio.value) / dpr),
-                   qRound(window_ratio::toPixels(height, ratio.value) / dpr));
+    // Logical lengths are Qt's device-independent pixels: the platform's scaling (the device pixel ratio)
+    // already applies, so the window opens at its designed size. The DPI / 110 rule is the Win32 back end's.
+    window->resize(qRound(width), qRound(height));
     co_return;
 }
 

@@ -24,9 +24,6 @@ public:
     QCoro::Task<> enableWindowDrag() override;
     QCoro::Task<> minimize() override;
     QCoro::Task<> close() override;
-
-    // The ratio rule applied to a Qt window (its DPI = logical DPI x device-pixel ratio).
-    static window_ratio::Ratio ratioFor(const QWidget* window);
 };
 
 } // namespace talvo

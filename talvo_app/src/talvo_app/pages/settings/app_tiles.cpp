@@ -7,6 +7,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 #include "orvel_utils/async/fire_and_forget.h"
+#include "talvo_frame/compositor_watch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -162,14 +163,24 @@ FloatingWindowToggleTile::FloatingWindowToggleTile(QWidget* parent)
       }) {}
 
 TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {
-          return switchTile(QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Der Hintergrund wird durchscheinend."),
-                            orDefaults(settings).translucent, [bloc](bool value) {
-                                AppSettingsChanges changes;
-                                changes.translucent = value;
-                                store(bloc, changes);
-                            });
-      }) {}
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget*,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
+              // Without a compositor the desktop cannot show through: the switch says so instead of doing
+              // nothing.
+              const QString description =
+                  CompositorWatch::instance().active()
+                      ? QStringLiteral("Der Hintergrund wird durchscheinend.")
+                      : QStringLiteral(
+                            "Ohne Compositor auf diesem Desktop bleibt das Fenster undurchsichtig.");
+              return switchTile(QStringLiteral("Durchscheinendes Fenster"), description,
+                                orDefaults(settings).translucent, [bloc](bool value) {
+                                    AppSettingsChanges changes;
+                                    changes.translucent = value;
+                                    store(bloc, changes);
+                                });
+          }) {}
 
 TranscriptPostProcessingToggleTile::TranscriptPostProcessingToggleTile(QWidget* parent)
     : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {

@@ -3,6 +3,7 @@
 #include "talvo_app/blocs/navigation_bloc.h"
 #include "talvo_app/pages/account/account_tile.h"
 #include "talvo_app/pages/settings/app_tiles.h"
+#include "talvo_app/pages/settings/desktop_tiles.h"
 #include "talvo_app/pages/settings/information_tiles.h"
 #include "talvo_app/pages/settings/use_recordings_in_training_tile.h"
 
@@ -33,6 +34,7 @@ SettingsPage::SettingsPage(SettingsPageOptions options, QWidget* parent) : QWidg
     }
     addSection(QStringLiteral("App"), {new ThemeModeToggleTile(this), new HomePageTypeToggleTile(this),
                                        new FloatingWindowToggleTile(this), new TranslucentWindowToggleTile(this)});
+    addSection(QStringLiteral("Desktop"), desktopTiles(this));
     if (options.signedIn) {
         addSection(QStringLiteral("Diktieren"), dictationTiles(this));
     }
