@@ -46,6 +46,13 @@ protected:
         releaseAfter(seconds(3));
         orvel::testing::drainEvents();
     }
+    // A take spoken and released; the stop completes once its text is there or it failed.
+    QCoro::Task<> takeStopped() {
+        startTake();
+        speak(shortPhrase().pcm);
+        clock.advance(std::chrono::seconds(3));
+        return bloc->stopRecording(true);
+    }
     QList<PendingTake> waiting() { return pending->takes().value(); }
     QStringList toastTitles() const {
         QStringList titles;
@@ -118,12 +125,7 @@ TEST_F(PendingTakesTest, SendAgainPressedTwiceMakesOneRequestAndOneRowWithTheOri
     keepTakesWith(backendFor(held.url(), validSession()), {hours(1), hours(1)});
     changeSettings(AppSettingsChanges{.languageMode = LanguageMode::german, .enablePostProcessing = false});
 
-    auto stopping = [&] {
-        startTake();
-        speak(shortPhrase().pcm);
-        clock.advance(seconds(3));
-        return bloc->stopRecording(true);
-    }();
+    auto stopping = takeStopped();
     ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 1; }));
     held.refuseAll();
     ASSERT_TRUE(runUntil([&] { return stopping.isReady() && waiting().size() == 1; }));
@@ -159,12 +161,7 @@ TEST_F(PendingTakesTest, SendAgainPressedTwiceMakesOneRequestAndOneRowWithTheOri
 TEST_F(PendingTakesTest, ATakeWithoutAudioIsNeverSentAndDiscardingRemovesEntryAndFile) {
     HeldServer held;
     keepTakesWith(backendFor(held.url(), validSession()), {hours(1), hours(1)});
-    auto stopping = [&] {
-        startTake();
-        speak(shortPhrase().pcm);
-        clock.advance(seconds(3));
-        return bloc->stopRecording(true);
-    }();
+    auto stopping = takeStopped();
     ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 1; }));
     held.refuseAll();
     ASSERT_TRUE(runUntil([&] { return stopping.isReady() && waiting().size() == 1; }));
@@ -184,23 +181,13 @@ TEST_F(PendingTakesTest, ATakeWithoutAudioIsNeverSentAndDiscardingRemovesEntryAn
 TEST_F(PendingTakesTest, ANewSignInEmptiesTheHistoryButKeepsTheAudioOfPendingTakes) {
     HeldServer held;
     keepTakesWith(backendFor(held.url(), validSession()), {hours(1), hours(1)});
-    auto stopping = [&] {
-        startTake();
-        speak(shortPhrase().pcm);
-        clock.advance(seconds(3));
-        return bloc->stopRecording(true);
-    }();
+    auto stopping = takeStopped();
     ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 1; }));
     held.refuseAll();
     ASSERT_TRUE(runUntil([&] { return stopping.isReady() && waiting().size() == 1; }));
     const PendingTake kept = waiting().first();
     // A transcribed take of the same session, with its own file.
-    stopping = [&] {
-        startTake();
-        speak(shortPhrase().pcm);
-        clock.advance(seconds(3));
-        return bloc->stopRecording(true);
-    }();
+    stopping = takeStopped();
     ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 2; }));
     held.transcribe(1, QStringLiteral("fertig"));
     ASSERT_TRUE(runUntil([&] { return stopping.isReady() && rows().size() == 1; }));
@@ -274,10 +261,7 @@ TEST_F(PendingTakesTest, TheTextIsPastedOnlyIntoTheWindowThatHadTheFocusWhenTheT
         orvel::ToastRecorder::clear();
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         talvo_fake_native_set_active_window(4711);
-        startTake();
-        speak(shortPhrase().pcm);
-        clock.advance(seconds(3));
-        auto stopping = bloc->stopRecording(true);
+        auto stopping = takeStopped();
         ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == request + 1; }));
         // The user clicks elsewhere while the server works.
         talvo_fake_native_set_active_window(c.focusWhenTextArrives);
@@ -297,12 +281,7 @@ TEST_F(PendingTakesTest, WhenTheTakeCannotBeKeptTheErrorSaysSoAndNothingStoredIs
     HeldServer held;
     keepTakesWith(backendFor(held.url(), validSession()), {hours(1), hours(1)});
     // A take that made it into the history before the disk filled up.
-    auto stopping = [&] {
-        startTake();
-        speak(shortPhrase().pcm);
-        clock.advance(seconds(3));
-        return bloc->stopRecording(true);
-    }();
+    auto stopping = takeStopped();
     ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 1; }));
     held.transcribe(0, QStringLiteral("schon da"));
     ASSERT_TRUE(runUntil([&] { return stopping.isReady() && rows().size() == 1; }));
@@ -314,12 +293,7 @@ TEST_F(PendingTakesTest, WhenTheTakeCannotBeKeptTheErrorSaysSoAndNothingStoredIs
     }));
     orvel::ToastRecorder::clear();
 
-    stopping = [&] {
-        startTake();
-        speak(shortPhrase().pcm);
-        clock.advance(seconds(3));
-        return bloc->stopRecording(true);
-    }();
+    stopping = takeStopped();
     ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 2; }));
     held.refuseAll();
     ASSERT_TRUE(runUntil([&] { return stopping.isReady(); }));

@@ -56,7 +56,9 @@ protected:
 } // namespace
 
 TEST_F(PendingStripTest, ShowsEachTakeWithTimeLengthReasonAndOnlyTheActionsItsAudioAllows) {
-    auto page = show([](QWidget* host) { return new HistoryPage(host); });
+    // The standard window as a 100 dpi display shows it, the narrowest it gets.
+    auto page =
+        show([](QWidget* host) { return new HistoryPage(host); }, orvel::Brightness::light, QSize(392, 523));
     ASSERT_TRUE(strip(page));
     EXPECT_FALSE(strip(page)->isVisible()) << "nothing pending, nothing shown";
 
@@ -68,6 +70,7 @@ TEST_F(PendingStripTest, ShowsEachTakeWithTimeLengthReasonAndOnlyTheActionsItsAu
     ASSERT_TRUE(runUntil([&] { return strip(page)->tiles().size() == 2; }));
     EXPECT_EQ(strip(page)->tiles().first(), first.data())
         << "an unchanged take keeps its tile (playback, focus)";
+    orvel::testing::drainEvents();
     EXPECT_TRUE(strip(page)->isVisible());
     struct Row {
         QString info;
@@ -88,8 +91,9 @@ TEST_F(PendingStripTest, ShowsEachTakeWithTimeLengthReasonAndOnlyTheActionsItsAu
         EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->infoText(), expected[i].info);
         EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->reasonText(), expected[i].reason);
         EXPECT_EQ(buttonsOf(tiles[static_cast<qsizetype>(i)]), expected[i].buttons);
-        // Reached with Tab and named for a screen reader.
+        // Reached with Tab, named for a screen reader, and never cut off in the standard window.
         for (auto* button : tiles[static_cast<qsizetype>(i)]->findChildren<orvel::Button*>()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->label().toStdString();
             EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->label().toStdString();
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
             ASSERT_TRUE(accessible);

@@ -60,6 +60,7 @@ PendingTakeTile::PendingTakeTile(PendingTake take, bool audioReadable, std::shar
     column->setSpacing(4);
     auto info = new QLabel(infoText());
     info->setObjectName(QStringLiteral("pendingInfo"));
+    info->setWordWrap(true);
     QFont small = info->font();
     small.setPixelSize(11);
     info->setFont(small);
@@ -69,17 +70,25 @@ PendingTakeTile::PendingTakeTile(PendingTake take, bool audioReadable, std::shar
     QFont text = reason->font();
     text.setPixelSize(13);
     reason->setFont(text);
-    column->addWidget(info);
-    column->addWidget(reason);
+    // What the take is on the left, its play control beside it: the actions below keep the full width.
+    auto heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    auto texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(info);
+    texts->addWidget(reason);
+    heading->addLayout(texts, 1);
+    if (audioReadable_) {
+        play_ = new orvel::Button(
+            kPlayText, [this] { togglePlay(); }, orvel::ButtonType::outline);
+        play_->setObjectName(QStringLiteral("pendingPlay"));
+        heading->addWidget(play_, 0, Qt::AlignVCenter);
+    }
+    column->addLayout(heading);
 
     auto actions = new QHBoxLayout;
     actions->setSpacing(8);
     if (audioReadable_) {
-        // Text only: three labelled actions fit the standard window's width beside each other.
-        play_ = new orvel::Button(
-            kPlayText, [this] { togglePlay(); }, orvel::ButtonType::outline);
-        play_->setObjectName(QStringLiteral("pendingPlay"));
-        actions->addWidget(play_);
         std::weak_ptr<PendingTakesBloc> weak = bloc_;
         auto resend = new orvel::Button(
             QStringLiteral("Erneut senden"),
@@ -91,14 +100,14 @@ PendingTakeTile::PendingTakeTile(PendingTake take, bool audioReadable, std::shar
                         }(b, id));
                 }
             },
-            orvel::ButtonType::primary);
+            orvel::ButtonType::primary, QStringLiteral("send"));
         resend->setObjectName(QStringLiteral("pendingResend"));
         actions->addWidget(resend);
     }
     auto discard = new orvel::Button(
         QStringLiteral("Verwerfen"),
         [this] { orvel::fireAndForget(confirmAndDiscard(QPointer<QWidget>(this), bloc_, take_)); },
-        orvel::ButtonType::destructive);
+        orvel::ButtonType::destructive, QStringLiteral("delete"));
     discard->setObjectName(QStringLiteral("pendingDiscard"));
     actions->addWidget(discard);
     actions->addStretch(1);
@@ -153,6 +162,8 @@ PendingTakesStrip::PendingTakesStrip(std::shared_ptr<PendingTakesBloc> bloc, QWi
     column_->setContentsMargins(kInset, 0, kInset, 8);
     column_->setSpacing(8);
     setMaximumWidth(orvel::kMaxContentWidth + 2 * kInset);
+    // Centred in its page, yet as wide as the page allows: its tiles' actions need the room.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     hide();
     QPointer<PendingTakesStrip> self(this);
     subscription_ = bloc_->takes().listen([self](const QList<PendingTake>& takes) {
