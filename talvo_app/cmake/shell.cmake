@@ -107,6 +107,14 @@ if(TALVO_BUILD_TESTS)
       ENVIRONMENT "TALVO_LOCAL_SERVER_BIN=$<TARGET_FILE:talvo-local-server>"
       TIMEOUT 600)
     add_dependencies(talvo_app_e2e_account_tests talvo_app talvo-local-server)
+    # Takes the server could not transcribe: kept in the history and sent again once it is back.
+    add_talvo_test(NAME talvo_app_e2e_pending_tests
+      SOURCES tests/e2e/pending_takes_e2e_test.cpp
+      LIBS talvo_e2e talvo_audio_testing talvo_server_testing
+      LABELS e2e
+      ENVIRONMENT "TALVO_LOCAL_SERVER_BIN=$<TARGET_FILE:talvo-local-server>"
+      TIMEOUT 600)
+    add_dependencies(talvo_app_e2e_pending_tests talvo_app talvo-local-server)
     # Single sign-on in headless Chromium: its server listens on the built-in preset's port, which
     # nothing else in the suite may hold meanwhile.
     add_talvo_test(NAME talvo_app_e2e_sso_tests

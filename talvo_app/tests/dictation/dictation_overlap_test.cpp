@@ -126,7 +126,7 @@ TEST(PasteOrder, ReleasesTextsInTheOrderOfTheirPlaces) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         QStringList pasted;
-        PasteOrder order([&](const QString& text) { pasted.append(text); });
+        PasteOrder order([&](std::uint64_t, const QString& text) { pasted.append(text); });
         for (int i = 0; i < testCase.places; ++i) {
             order.reserve();
         }

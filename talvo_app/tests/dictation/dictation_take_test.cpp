@@ -202,8 +202,12 @@ TEST_F(DictationTake, EveryStepOfATakeIsLogged) {
     ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Recording stopped, path: ") + path);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^File reading took: \\d+ ms$")).match(lines[1]).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Transcript creation took: \\d+ ms$")).match(lines[2]).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Recording duration: 0:00:0\\d\\.\\d{6}$")).match(lines[3]).hasMatch());
+    // The length is known before the upload: it sets how long the server may take to answer.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Recording duration: 0:00:0\\d\\.\\d{6}$"))
+                    .match(lines[2])
+                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Transcript creation took: \\d+ ms$")).match(lines[3]).hasMatch());
     for (const auto& line : lines) {
         EXPECT_FALSE(line.contains(shortPhrase().transcript)) << "no transcript in a log line";
     }

@@ -110,6 +110,8 @@ public:
     QString url() const;
     // Requests received in full, in order of arrival (answered ones included).
     int requestsArrived() const;
+    // What arrived for the request: request line, headers and body.
+    QByteArray body(int request) const { return requests_.at(static_cast<size_t>(request))->received; }
     // Answers the request with 200 and a transcript.
     void transcribe(int request, const QString& text);
     // Answers every unanswered request with 503.

@@ -8,6 +8,7 @@
 #include "orvel_utils/store/file_store/file_store.h"
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
 #include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/blocs/pending/pending_takes_bloc.h"
 #include "talvo_app/blocs/recording_details/recording_details_bloc.h"
 #include "talvo_db/app/app_database.h"
 #include "talvo_db/app/dao/app_sessions_dao.h"
@@ -90,6 +91,8 @@ protected:
             useBackend(unreachableServerUrl());
         }
         dictation = DictationBloc::create(database, session, settings, backend, fileStore);
+        pending = PendingTakesBloc::create(database, session, fileStore, backend);
+        dictation->controller()->setPendingTakes(pending);
     }
 
     virtual std::vector<orvel::BlocDefiner> definers() {
@@ -107,6 +110,7 @@ protected:
         }
         if (dictation) {
             all.emplace_back(dictation);
+            all.emplace_back(pending);
         }
         return all;
     }
@@ -171,6 +175,7 @@ protected:
     std::shared_ptr<TalvoBackendBloc> backend;
     std::shared_ptr<RecordingDetailsBloc> details;
     std::shared_ptr<DictationBloc> dictation;
+    std::shared_ptr<PendingTakesBloc> pending;
     std::unique_ptr<orvel::App> window;
 };
 

@@ -28,4 +28,22 @@ QCoro::Task<bool> DesktopAutopaste::pasteIntoCursorViaClipboard(QString text) {
     return paste(&messenger, "pasteIntoCursorViaClipboard", std::move(text));
 }
 
+QCoro::Task<std::optional<qint64>> DesktopAutopaste::activeWindow() {
+    plugin_runtime::BinaryMessenger* channel = &messenger;
+    try {
+        auto call = invokeChannelMethod(*channel, kDesktopAutopasteChannel, "activeWindow",
+                                        plugin_runtime::EncodableValue());
+        const plugin_runtime::EncodableValue reply = co_await std::move(call);
+        if (const auto* window = reply.getIf<std::int64_t>(); window && *window != 0) {
+            co_return static_cast<qint64>(*window);
+        }
+        if (const auto* window = reply.getIf<std::int32_t>(); window && *window != 0) {
+            co_return static_cast<qint64>(*window);
+        }
+    } catch (...) {
+        // No answer is no knowledge: the caller pastes as it always did.
+    }
+    co_return std::nullopt;
+}
+
 } // namespace talvo

@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <optional>
+
 namespace talvo {
 
 inline constexpr const char* kDesktopAutopasteChannel = "desktop_autopaste";
@@ -22,6 +24,9 @@ public:
     QCoro::Task<bool> pasteIntoCursor(QString text);
     // Through the clipboard and a paste key stroke; the previous clipboard text comes back afterwards.
     QCoro::Task<bool> pasteIntoCursorViaClipboard(QString text);
+    // The focused top-level window as the native side tells windows apart; nothing when it cannot tell
+    // (no window system answer, or a native side without the method).
+    QCoro::Task<std::optional<qint64>> activeWindow();
 
 private:
     plugin_runtime::BinaryMessenger& messenger;

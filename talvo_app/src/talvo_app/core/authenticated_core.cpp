@@ -1,13 +1,17 @@
 #include "talvo_app/core/authenticated_core.h"
 
+#include "talvo_app/core/history_reset.h"
+
 #include "talvo_db/app/dao/app_sessions_dao.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
 namespace talvo {
 
 std::vector<orvel::BlocDefiner> AuthenticatedCore::blocDefiners() const {
-    return {orvel::BlocDefiner(navigationBloc), orvel::BlocDefiner(dictationBloc), orvel::BlocDefiner(hotkeyBloc),
-            orvel::BlocDefiner(hidBloc),        orvel::BlocDefiner(userBloc),      orvel::BlocDefiner(recordingDetailsBloc)};
+    return {orvel::BlocDefiner(navigationBloc),  orvel::BlocDefiner(dictationBloc),
+            orvel::BlocDefiner(hotkeyBloc),      orvel::BlocDefiner(hidBloc),
+            orvel::BlocDefiner(userBloc),        orvel::BlocDefiner(recordingDetailsBloc),
+            orvel::BlocDefiner(pendingTakesBloc)};
 }
 
 QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shared_ptr<AppCore> appCore,
@@ -16,18 +20,26 @@ QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shar
     core->userBloc = UserBloc::create(serverCore->backendBloc);
     core->navigationBloc = NavigationBloc::create(appCore->appSettingsBloc);
 
-    core->database = AppDatabase::create(appCore->storageProvider->createDatabaseConnection(kAppDatabaseName));
-    co_await core->database->recordingsDao()->deleteAllRecordings();
-    core->appSession = co_await core->database->appSessionsDao()->insertAppSession(AppSessionsTableCompanion{});
-
+    core->database =
+        AppDatabase::create(appCore->storageProvider->createDatabaseConnection(kAppDatabaseName));
     core->recordingFileStore =
         std::make_shared<RecordingFileStore>(appCore->storageProvider->createFileStore(kRecordingFileStoreBasePath));
-    // Best effort: deleteAllFiles ignores its own failures; the folder must exist for the next take.
-    co_await core->recordingFileStore->deleteAllFiles();
+    const auto& settings = appCore->appSettingsBloc->appSettings().value();
+    co_await prepareHistoryForSignIn(
+        core->database, core->recordingFileStore,
+        PendingTakeAccount{serverCore->backendBloc->serverConfig().apiUrl, QString()},
+        settings ? *settings : AppSettings::defaults());
+    core->appSession =
+        co_await core->database->appSessionsDao()->insertAppSession(AppSessionsTableCompanion{});
+    // The folder must exist for the next take.
     co_await core->recordingFileStore->createDirectory();
 
     core->dictationBloc = DictationBloc::create(core->database, *core->appSession, appCore->appSettingsBloc,
                                                 serverCore->backendBloc, core->recordingFileStore);
+    core->pendingTakesBloc = PendingTakesBloc::create(core->database, *core->appSession,
+                                                      core->recordingFileStore, serverCore->backendBloc);
+    core->pendingTakesBloc->followUser(core->userBloc->user());
+    core->dictationBloc->controller()->setPendingTakes(core->pendingTakesBloc);
     const auto dictation = DictationTrigger::forBloc(core->dictationBloc);
     core->hotkeyBloc = HotkeyBloc::create(appCore->appSettingsBloc, dictation);
     core->hidBloc = HidBloc::create(dictation, core->navigationBloc);

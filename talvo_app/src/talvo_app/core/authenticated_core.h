@@ -4,6 +4,7 @@
 #include "talvo_app/blocs/hid/hid_bloc.h"
 #include "talvo_app/blocs/hotkey/hotkey_bloc.h"
 #include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/blocs/pending/pending_takes_bloc.h"
 #include "talvo_app/blocs/recording_details/recording_details_bloc.h"
 #include "talvo_app/core/app_core.h"
 #include "talvo_app/core/server_core.h"
@@ -24,12 +25,13 @@ struct AuthenticatedCore {
     std::shared_ptr<HidBloc> hidBloc;
     std::shared_ptr<UserBloc> userBloc;
     std::shared_ptr<RecordingDetailsBloc> recordingDetailsBloc;
+    std::shared_ptr<PendingTakesBloc> pendingTakesBloc;
     // What the dictation and history blocs are built on.
     std::shared_ptr<AppDatabase> database;
     std::optional<AppSession> appSession;
     std::shared_ptr<RecordingFileStore> recordingFileStore;
 
-    // NavigationBloc, DictationBloc, HotkeyBloc, HidBloc, UserBloc, RecordingDetailsBloc.
+    // NavigationBloc, DictationBloc, HotkeyBloc, HidBloc, UserBloc, RecordingDetailsBloc, PendingTakesBloc.
     std::vector<orvel::BlocDefiner> blocDefiners() const;
 };
 

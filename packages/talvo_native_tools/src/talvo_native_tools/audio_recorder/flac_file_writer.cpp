@@ -48,6 +48,11 @@ void FlacFileWriter::write(const std::int16_t* samples, std::size_t count) {
     if (!FLAC__stream_encoder_process_interleaved(encoder_, widened_.data(), static_cast<uint32_t>(count))) {
         throw orvel::Exception(QStringLiteral("Could not write the recording: ") + encoderError());
     }
+    // Out of our buffer into the system's with every chunk: when the program is killed mid-take, the
+    // frames encoded so far are on disk for the next start to recover.
+    if (!file_.flush()) {
+        throw orvel::Exception(QStringLiteral("Could not write the recording: ") + file_.errorString());
+    }
     samples_ += count;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QHttpMultiPart>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace talvo {
@@ -86,7 +87,8 @@ QCoro::Task<MainCreateTranscriptResult> createTranscriptWith(std::shared_ptr<Tal
     const auto response = co_await upload(api, QStringLiteral("/main/v1/transcribe"), fields, std::move(file),
                                           token, 2 * body.audioDuration);
     if (response.statusCode != 200) {
-        throw TranscriptRefusedError(response.statusCode, response.reasonPhrase);
+        throw TranscriptRefusedError(response.statusCode, response.reasonPhrase,
+                                     serverErrorMessage(response.body));
     }
     const orvel::JsonReader r(jsonObject(response.body, QStringLiteral("MainCreateTranscriptResult")),
                               QStringLiteral("MainCreateTranscriptResult"));
@@ -127,6 +129,19 @@ QCoro::Task<MainCreateTranscriptResult> BackendManualGateway::createTranscript(M
 
 QCoro::Task<MainSubmitForTrainingResult> BackendManualGateway::submitForTraining(MainSubmitForTrainingBody body) const {
     return submitForTrainingWith(api_, getToken(), std::move(body));
+}
+
+QString serverErrorMessage(const QByteArray& body) {
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    const QJsonValue nested =
+        object.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
+    for (const QJsonValue& candidate :
+         {nested, object.value(QStringLiteral("message")), object.value(QStringLiteral("detail"))}) {
+        if (candidate.isString() && !candidate.toString().trimmed().isEmpty()) {
+            return candidate.toString().trimmed();
+        }
+    }
+    return {};
 }
 
 } // namespace talvo

@@ -27,12 +27,19 @@ struct MainCreateTranscriptBody {
 // The server answered a transcription with a status other than 200.
 class TranscriptRefusedError : public orvel::Exception {
 public:
-    TranscriptRefusedError(int statusCode, QString reasonPhrase)
+    TranscriptRefusedError(int statusCode, QString reasonPhrase, QString serverMessage = {})
         : orvel::Exception(QStringLiteral("Failed to create transcript: ") + reasonPhrase),
-          statusCode(statusCode), reasonPhrase(std::move(reasonPhrase)) {}
+          statusCode(statusCode), reasonPhrase(std::move(reasonPhrase)),
+          serverMessage(std::move(serverMessage)) {}
     int statusCode;
     QString reasonPhrase;
+    // The explanation in the answer's body, where the server gave one.
+    QString serverMessage;
 };
+
+// The message of an error answer's JSON body ({"error": {"message": ...}}, {"message": ...} or
+// {"detail": ...}); empty when the body has none.
+QString serverErrorMessage(const QByteArray& body);
 
 struct MainCreateTranscriptResult {
     QString model;

@@ -5,11 +5,13 @@
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
+#include "talvo_app/blocs/pending/pending_reason.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 #include "talvo_native_tools/plugin_host/native_plugin_host.h"
 
 #include <QClipboard>
 #include <QCoroTimer>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
@@ -50,6 +52,27 @@ QCoro::Task<> pasteThroughChannel(plugin_runtime::BinaryMessenger* messenger, bo
     }
 }
 
+// Pastes only when the window the user spoke into still has the focus; when another window has it now
+// (a slow server, a later take), the text waits on the clipboard instead of landing in the wrong place.
+QCoro::Task<> pasteWhereSpoken(plugin_runtime::BinaryMessenger* messenger, bool typing, QString text,
+                               std::optional<qint64> spokenIn) {
+    if (spokenIn) {
+        auto windowTask = DesktopAutopaste(*messenger).activeWindow();
+        const std::optional<qint64> focused = co_await std::move(windowTask);
+        if (focused && *focused != *spokenIn) {
+            orvel::logLine(
+                QStringLiteral("The focus moved to another window: the text goes to the clipboard"));
+            QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+            orvel::ToastBuilder::showAutoCloseToast(
+                QStringLiteral("Text in die Zwischenablage kopiert"),
+                {.subtitle =
+                     QStringLiteral("Das Fenster, in dem du gesprochen hast, hat nicht mehr den Fokus.")});
+            co_return;
+        }
+    }
+    co_await pasteThroughChannel(messenger, typing, std::move(text));
+}
+
 } // namespace
 
 std::shared_ptr<DictationRecordingController> DictationRecordingController::create(
@@ -63,16 +86,23 @@ std::shared_ptr<DictationRecordingController> DictationRecordingController::crea
     return controller;
 }
 
-DictationRecordingController::DictationRecordingController(std::shared_ptr<AppDatabase> database, AppSession appSession,
-                                                           std::shared_ptr<AppSettingsBloc> appSettingsBloc,
-                                                           std::shared_ptr<TalvoBackendBloc> backendBloc,
-                                                           std::shared_ptr<RecordingFileStore> recordingFileStore,
-                                                           DictationRecordingEnvironment environment)
-    : appSession_(std::move(appSession)), database_(std::move(database)), recordingFileStore_(std::move(recordingFileStore)),
-      backendBloc_(std::move(backendBloc)), appSettingsBloc_(std::move(appSettingsBloc)),
-      environment_(std::move(environment)),
+DictationRecordingController::DictationRecordingController(
+    std::shared_ptr<AppDatabase> database, AppSession appSession,
+    std::shared_ptr<AppSettingsBloc> appSettingsBloc, std::shared_ptr<TalvoBackendBloc> backendBloc,
+    std::shared_ptr<RecordingFileStore> recordingFileStore, DictationRecordingEnvironment environment)
+    : appSession_(std::move(appSession)), database_(std::move(database)),
+      recordingFileStore_(std::move(recordingFileStore)), backendBloc_(std::move(backendBloc)),
+      appSettingsBloc_(std::move(appSettingsBloc)), environment_(std::move(environment)),
       dictationController_(DictationController::create(TalvoAudioRecorder::create(), environment_.clock)),
-      pasteOrder_([this](const QString& text) { autoPasteText(text); }) {
+      pasteOrder_([this](std::uint64_t place, const QString& text) {
+          const auto window = spokenIn_.find(place);
+          std::optional<qint64> spokenIn;
+          if (window != spokenIn_.end()) {
+              spokenIn = window->second;
+              spokenIn_.erase(window);
+          }
+          autoPasteText(text, spokenIn);
+      }) {
     if (!environment_.pasteMessenger) {
         environment_.pasteMessenger = &NativePluginHost::instance().messenger();
     }
@@ -186,9 +216,15 @@ QCoro::Task<> DictationRecordingController::rejectTooShortTake(std::uint64_t tak
     startBlocked_ = false;
     stopBlocked_ = false;
     cancelAmplitudeSubscription();
+    const std::optional<RecordingId> rejected = currentRecordingId_;
     try {
         auto stopTask = dictationController_->stopRecording();
         co_await std::move(stopTask);
+        // Its file goes now: a file left without row or pending entry counts as an interrupted take.
+        if (rejected) {
+            auto removing = recordingFileStore_->deleteRecording({*rejected, RecordingFileType::flac});
+            co_await std::move(removing);
+        }
     } catch (...) {
         orvel::logLine(QStringLiteral("Error stopping recording: ") + orvel::errorText(std::current_exception()));
     }
@@ -204,6 +240,9 @@ QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::
     // Until the file has been read back the capture is this take's; afterwards a new take may use it.
     bool ownsCapture = true;
     bool pasteReleased = false;
+    // Set once the take's audio is safely read back: from then on a failure keeps it as a pending take.
+    std::optional<PendingTake> keptTake;
+    std::exception_ptr failure;
     try {
         stopBlocked_ = true;
         if (!currentRecordingId_) {
@@ -217,11 +256,15 @@ QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::
         auto stopTask = dictationController_->stopRecording();
         const std::optional<QString> path = co_await std::move(stopTask);
         orvel::logLine(QStringLiteral("Recording stopped, path: ") + path.value_or(QStringLiteral("null")));
+        // The window the user spoke into: the text goes only there.
+        auto windowTask = DesktopAutopaste(*environment_.pasteMessenger).activeWindow();
+        spokenIn_[pastePlace] = co_await std::move(windowTask);
         if (!path) {
             orvel::logLine(QStringLiteral("Recording stopped but path is null"));
             publishStatus(take, DictationRecordingStatus::error);
             startBlocked_ = false;
             stopBlocked_ = false;
+            spokenIn_.erase(pastePlace);
             pasteOrder_.release(pastePlace, std::nullopt);
             co_return;
         }
@@ -238,33 +281,87 @@ QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::
         stopBlocked_ = false;
         clearValues();
         ownsCapture = false;
+        keptTake = pendingTakeOf(recordingId, settings());
 
         publishStatus(take, DictationRecordingStatus::converting);
-        auto transcribeTask = transcribe(bytes);
+        // The take's length sets how long the server may take to answer, so it is known before the upload.
+        auto durationTask = dictationController_->getRecordingDurationFromBytes(AudioFileType::flac, bytes);
+        const std::chrono::microseconds duration = co_await std::move(durationTask);
+        orvel::logLine(QStringLiteral("Recording duration: ") + durationText(duration));
+        keptTake->duration = std::chrono::duration_cast<milliseconds>(duration);
+
+        auto transcribeTask = transcribe(bytes, duration);
         const MainCreateTranscriptResult result = co_await std::move(transcribeTask);
         publishStatus(take, DictationRecordingStatus::finished);
 
         pasteReleased = true;
         pasteOrder_.release(pastePlace, result.generatedText);
 
-        auto durationTask = dictationController_->getRecordingDurationFromBytes(AudioFileType::flac, bytes);
-        const std::chrono::microseconds duration = co_await std::move(durationTask);
-        orvel::logLine(QStringLiteral("Recording duration: ") + durationText(duration));
-
         auto row = RecordingsTableCompanion::insert(CloudRecordingId(recordingId.value()), appSession_.id, result.model,
                                                     result.generatedText, RecordingStatus::waiting,
                                                     RecordingFileType::flac, duration, recordingId);
         auto insertTask = database_->recordingsDao()->insertRecording(std::move(row));
         co_await std::move(insertTask);
-    } catch (...) {
-        if (!pasteReleased) {
-            pasteOrder_.release(pastePlace, std::nullopt);
+        keptTake.reset();
+        if (pendingTakes_) {
+            pendingTakes_->serverAnswered();
         }
-        failTake(take, ownsCapture, orvel::errorText(std::current_exception()));
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!failure) {
+        co_return;
+    }
+    if (!pasteReleased) {
+        spokenIn_.erase(pastePlace);
+        pasteOrder_.release(pastePlace, std::nullopt);
+    }
+    QString failureText = orvel::errorText(failure);
+    if (keptTake && pendingTakes_) {
+        const std::optional<QString> notKept = co_await keepPending(*keptTake, failure);
+        if (!notKept) {
+            publishStatus(take, DictationRecordingStatus::error);
+            co_return;
+        }
+        failureText += QStringLiteral("\nDie Aufnahme konnte nicht aufbewahrt werden: ") + *notKept;
+    }
+    failTake(take, ownsCapture, failureText);
 }
 
-QCoro::Task<MainCreateTranscriptResult> DictationRecordingController::transcribe(QByteArray bytes) {
+QCoro::Task<std::optional<QString>> DictationRecordingController::keepPending(PendingTake kept,
+                                                                              std::exception_ptr failure) {
+    auto self = shared_from_this();
+    orvel::logLine(orvel::errorText(failure));
+    kept.reason = pendingReason(failure);
+    try {
+        auto keepTask = pendingTakes_->keep(kept);
+        co_await std::move(keepTask);
+    } catch (...) {
+        // Nothing kept (a full disk, say): the failure is shown with why, and the audio file stays for the
+        // start-up scan to find.
+        const QString why = orvel::errorText(std::current_exception());
+        orvel::logLine(QStringLiteral("Could not keep the take: ") + why);
+        co_return why;
+    }
+    orvel::ToastBuilder::showAutoCloseToast(
+        QStringLiteral("Aufnahme aufbewahrt: ") + kept.reason,
+        {.subtitle = QStringLiteral("Sie steht in der Historie und wird erneut gesendet."),
+         .type = orvel::ToastType::warning});
+    co_return std::nullopt;
+}
+
+PendingTake DictationRecordingController::pendingTakeOf(const RecordingId& id, const AppSettings& current) {
+    PendingTake kept{id};
+    kept.createdAt = QDateTime::currentDateTime();
+    kept.enablePostProcessing = current.enablePostProcessing;
+    if (current.languageMode == LanguageMode::german) {
+        kept.language = QStringLiteral("de");
+    }
+    return kept;
+}
+
+QCoro::Task<MainCreateTranscriptResult>
+DictationRecordingController::transcribe(QByteArray bytes, std::chrono::microseconds duration) {
     auto self = shared_from_this();
     const AppSettings current = settings();
     MainCreateTranscriptBody body;
@@ -272,6 +369,7 @@ QCoro::Task<MainCreateTranscriptResult> DictationRecordingController::transcribe
     body.fileExtension = QStringLiteral("flac");
     body.bytes = std::move(bytes);
     body.enablePostProcessing = current.enablePostProcessing;
+    body.audioDuration = std::chrono::duration_cast<milliseconds>(duration);
     if (current.languageMode == LanguageMode::german) {
         body.language = QStringLiteral("de");
     }
@@ -304,7 +402,7 @@ const AppSettings& DictationRecordingController::settings() const {
     return current ? *current : AppSettings::defaults();
 }
 
-void DictationRecordingController::autoPasteText(const QString& text) {
+void DictationRecordingController::autoPasteText(const QString& text, std::optional<qint64> spokenIn) {
     // Nothing recognised: pasting nothing (or typing a blank) would only disturb the other program.
     if (text.trimmed().isEmpty()) {
         orvel::logLine(QStringLiteral("No text recognised: nothing pasted"));
@@ -312,10 +410,10 @@ void DictationRecordingController::autoPasteText(const QString& text) {
     }
     switch (settings().autoPasteType) {
     case AutoPasteType::cursorViaClipboard:
-        orvel::fireAndForget(pasteThroughChannel(environment_.pasteMessenger, false, text));
+        orvel::fireAndForget(pasteWhereSpoken(environment_.pasteMessenger, false, text, spokenIn));
         break;
     case AutoPasteType::cursorLegacy:
-        orvel::fireAndForget(pasteThroughChannel(environment_.pasteMessenger, true, text));
+        orvel::fireAndForget(pasteWhereSpoken(environment_.pasteMessenger, true, text, spokenIn));
         break;
     case AutoPasteType::clipboard:
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);

@@ -2,6 +2,7 @@
 
 #include "talvo_app/blocs/dictation/dictation_recording_status.h"
 #include "talvo_app/blocs/dictation/paste_order.h"
+#include "talvo_app/blocs/pending/pending_takes_bloc.h"
 
 #include "orvel_utils/data_subject/data_subject.h"
 #include "orvel_utils/data_subject/subscription.h"
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -68,6 +70,10 @@ public:
     bool startBlocked() const { return startBlocked_; }
     bool stopBlocked() const { return stopBlocked_; }
     const std::optional<RecordingId>& currentRecordingId() const { return currentRecordingId_; }
+    // Where a take that could not be transcribed is kept; without it such a take is only reported.
+    void setPendingTakes(std::shared_ptr<PendingTakesBloc> pendingTakes) {
+        pendingTakes_ = std::move(pendingTakes);
+    }
 
 private:
     DictationRecordingController(std::shared_ptr<AppDatabase> database, AppSession appSession,
@@ -83,9 +89,12 @@ private:
     void cancelAmplitudeSubscription();
     QCoro::Task<> rejectTooShortTake(std::uint64_t take);
     QCoro::Task<> finishTake(std::uint64_t take, std::uint64_t pastePlace);
-    QCoro::Task<MainCreateTranscriptResult> transcribe(QByteArray bytes);
+    QCoro::Task<MainCreateTranscriptResult> transcribe(QByteArray bytes, std::chrono::microseconds duration);
     void failTake(std::uint64_t take, bool ownsCapture, const QString& errorText);
-    void autoPasteText(const QString& text);
+    static PendingTake pendingTakeOf(const RecordingId& id, const AppSettings& current);
+    // Nothing when the take is kept; otherwise why it could not be.
+    QCoro::Task<std::optional<QString>> keepPending(PendingTake kept, std::exception_ptr failure);
+    void autoPasteText(const QString& text, std::optional<qint64> spokenIn);
     const AppSettings& settings() const;
 
     AppSession appSession_;
@@ -107,6 +116,9 @@ private:
     // Counts start attempts; the newest one owns the status.
     std::uint64_t latestTake_ = 0;
     PasteOrder pasteOrder_;
+    // The window each take in the paste line was spoken into, by its place (absent: cannot be told).
+    std::map<std::uint64_t, std::optional<qint64>> spokenIn_;
+    std::shared_ptr<PendingTakesBloc> pendingTakes_;
 };
 
 } // namespace talvo

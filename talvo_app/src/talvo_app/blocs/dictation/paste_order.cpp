@@ -11,9 +11,9 @@ void PasteOrder::release(std::uint64_t place, std::optional<QString> text) {
     for (auto it = waiting_.find(nextToPaste_); it != waiting_.end(); it = waiting_.find(nextToPaste_)) {
         const std::optional<QString> ready = std::move(it->second);
         waiting_.erase(it);
-        ++nextToPaste_;
+        const std::uint64_t place = nextToPaste_++;
         if (ready) {
-            paste_(*ready);
+            paste_(place, *ready);
         }
     }
 }

@@ -14,7 +14,7 @@ namespace talvo {
 // at the cursor out of order.
 class PasteOrder {
 public:
-    using Paste = std::function<void(const QString& text)>;
+    using Paste = std::function<void(std::uint64_t place, const QString& text)>;
 
     explicit PasteOrder(Paste paste) : paste_(std::move(paste)) {}
 

@@ -2,6 +2,7 @@
 
 #include "talvo_app/pages/common/signed_in_page.h"
 #include "talvo_app/pages/history/history_sliver_list.h"
+#include "talvo_app/pages/history/pending_takes_strip.h"
 #include "talvo_app/pages/home/recording_container.h"
 #include "talvo_app/widgets/card.h"
 
@@ -18,6 +19,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     list_ = new HistorySliverList(std::nullopt, this);
     column->addWidget(list_, 1);
+    column->addWidget(new PendingTakesStrip(this), 0, Qt::AlignHCenter);
     // Dictating from here works as on the home screen.
     auto bar = new QWidget(body);
     auto barLayout = new QVBoxLayout(bar);

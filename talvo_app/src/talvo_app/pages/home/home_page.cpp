@@ -4,6 +4,7 @@
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
 #include "talvo_app/pages/common/signed_in_page.h"
 #include "talvo_app/pages/history/history_sliver_list.h"
+#include "talvo_app/pages/history/pending_takes_strip.h"
 #include "talvo_app/pages/home/recording_container.h"
 #include "talvo_db/app_settings/app_settings_bloc.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
@@ -47,6 +48,7 @@ void HomePage::build(HomePageType type) {
         list->setEmptyText(noTakesThisSessionText);
         bloc->historyScrollController().attach(list->view(), HistoryScrollController::NewestEnd::bottom);
         column->addWidget(list, 1);
+        column->addWidget(new PendingTakesStrip(content_), 0, Qt::AlignHCenter);
         column->addWidget(new RecordingContainer(true, content_));
     } else {
         column->addWidget(new RecordingContainer(true, content_), 1);
