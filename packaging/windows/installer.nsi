@@ -6,6 +6,8 @@
 ; FILE_LIST holds a Delete line per installed file and an RMDir line per folder, deepest first: the
 ; uninstaller removes exactly what was installed, never the rest of a folder the user picked.
 Unicode true
+; The 64-bit stub, like the program: it runs where 32-bit programs cannot (a Wine prefix without them).
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "Sections.nsh"

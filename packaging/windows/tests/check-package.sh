@@ -59,7 +59,12 @@ start_program() {
     [ -n "$program_window" ]
 }
 
-no_plugin_failure() { ! grep -q 'Native plugin not loaded\|Native plugin lacks' "$1"; }
+# The program got past loading the plugin (the server choice is read after it), and said nothing of a
+# plugin that did not load.
+plugin_loaded() {
+    wait_for_line 60 'Inserted ServerConfigSettings' "$1" && ! grep -q 'Native plugin not loaded\|Native plugin lacks' "$1"
+}
+wait_for_line() { local end=$((SECONDS + $1)); until grep -q "$2" "$3"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done; }
 
 # --- the portable folder ---------------------------------------------------------------------------------
 fresh_prefix portable
@@ -67,7 +72,7 @@ portable="$WINEPREFIX/drive_c/Talvo-portable"
 mkdir -p "$portable"
 unzip -q "$zip" -d "$portable"
 check "the program starts from the unpacked zip" start_program "$portable/$name/talvo_app.exe" "$tmp/portable.log"
-check "the native plugin loads from the portable folder" no_plugin_failure "$tmp/portable.log"
+check "the native plugin loads from the portable folder" plugin_loaded "$tmp/portable.log"
 sleep 2
 [ -n "$program_window" ] && import -window root "$artifacts/windows-portable-first-screen.png" 2>/dev/null || true
 cat "$tmp/portable.log"
@@ -85,7 +90,7 @@ check "listed under Apps (uninstall entry)" grep -q 'Uninstall.exe' <(reg_value 
 check "/AUTOSTART starts Talvo at sign-in" grep -q 'talvo_app.exe' <(reg_value \
     'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' Talvo)
 check "the installed program starts" start_program "$installed/talvo_app.exe" "$tmp/installed.log"
-check "the native plugin loads from the installation" no_plugin_failure "$tmp/installed.log"
+check "the native plugin loads from the installation" plugin_loaded "$tmp/installed.log"
 for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
 started=()
 sleep 1
@@ -96,7 +101,10 @@ check "the uninstaller runs silently" timeout 120 wine "$installed/Uninstall.exe
 check "the program's files are gone" test ! -e "$installed/talvo_app.exe" -a ! -e "$installed/platforms"
 check "the user's own file is left" test -f "$installed/user-notes.txt"
 check "the Start menu entry is gone" test ! -e "$start_menu/Talvo.lnk"
-check "the start at sign-in is gone" test -z "$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' Talvo)"
+absent() { ! grep -q "$1" <(reg_value "$2" "$3"); }
+check "the start at sign-in is gone" absent talvo_app.exe 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' Talvo
+check "the uninstall entry is gone" absent Uninstall.exe 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Talvo' \
+    UninstallString
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -14,6 +14,7 @@ done
 read -r version _ <"$build/windows-version.txt"
 name="talvo-$version-windows-x64"
 artifacts="${TALVO_ARTIFACTS:-$build}"
+# The offline recogniser of the local server hears "a report" or "the report"; the rest is word for word.
 phrase="please send the report to the team tomorrow morning"
 tmp=$(mktemp -d)
 started=()
@@ -90,13 +91,13 @@ with open(sys.argv[2], "wb") as fifo:
         fifo.write(data[i:i + 3200]); fifo.flush(); time.sleep(0.05)
 PY
 key 0
-transcribed() { win ./win32_desktop_probe.exe window-text Notepad | tr 'A-Z' 'a-z' | grep -q 'send the report to the team'; }
+transcribed() { win ./win32_desktop_probe.exe window-text Notepad | tr 'A-Z' 'a-z' | grep -q 'report to the team tomorrow morning'; }
 check "the transcript lands in notepad" wait_for 90 transcribed
 echo "notepad: $(win ./win32_desktop_probe.exe window-text Notepad)"
 restored() { [ "$(win ./win32_desktop_probe.exe clipboard-get)" = "Text von vorher" ]; }
 check "the clipboard text from before is restored" wait_for 10 restored
 screenshot after-take
-in_history() { grep -qi 'send the report to the team' "$probe"; }
+in_history() { grep -qi 'report to the team tomorrow morning' "$probe"; }
 check "the take is in the history" wait_for 30 in_history
 screenshot history
 
