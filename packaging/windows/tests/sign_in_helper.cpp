@@ -36,19 +36,23 @@ int main(int argc, char** argv) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         const orvel::V1UserSignUpEmailPostRequestBody body{args[2], args[3], args[4]};
         std::unique_ptr<QNetworkReply> reply(network.post(request, body.toJson()));
-        const bool finished = orvel::testing::runUntil([&] { return reply->isFinished(); }, std::chrono::seconds(30));
+        const bool finished =
+            orvel::testing::runUntil([&] { return reply->isFinished(); }, std::chrono::seconds(30));
         if (!finished || reply->error() != QNetworkReply::NoError) {
             std::fprintf(stderr, "sign-up failed: %s\n", qPrintable(reply->errorString()));
             return 1;
         }
-        const auto answer = orvel::V1UserSignUpEmailPostResponse::fromJson(QJsonDocument::fromJson(reply->readAll()).object());
+        const auto answer = orvel::V1UserSignUpEmailPostResponse::fromJson(
+            QJsonDocument::fromJson(reply->readAll()).object());
 
         orvel::PreferencesKeyValueStore preferences(talvo::ServerConfigBloc::storePrefix);
         const QJsonObject choice{{QStringLiteral("serverKey"), QStringLiteral("custom")},
                                  {QStringLiteral("customApiUrl"), apiUrl}};
-        orvel::testing::await(preferences.setString(talvo::ServerConfigBloc::storeKey,
-                                                    QString::fromUtf8(QJsonDocument(choice).toJson(QJsonDocument::Compact))));
-        orvel::AuthSessionStore sessions(std::make_shared<orvel::SecureKeyValueStore>(orvel::AuthSessionStore::storagePrefix));
+        orvel::testing::await(
+            preferences.setString(talvo::ServerConfigBloc::storeKey,
+                                  QString::fromUtf8(QJsonDocument(choice).toJson(QJsonDocument::Compact))));
+        orvel::AuthSessionStore sessions(
+            std::make_shared<orvel::SecureKeyValueStore>(orvel::AuthSessionStore::storagePrefix));
         orvel::testing::await(sessions.saveSession({answer.sessionId, answer.token, answer.expiresAt}));
         if (!orvel::testing::await(sessions.readSession())) {
             std::fprintf(stderr, "the stored session does not read back\n");

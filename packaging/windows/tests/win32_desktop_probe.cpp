@@ -10,9 +10,11 @@
 
 namespace {
 void printUtf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
     std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
+                        nullptr);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
 }
@@ -44,7 +46,8 @@ int windowText(const char* windowClass) {
     }
     const LRESULT length = SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT copied = SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                        reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(copied));
     printUtf8(text);
     return 0;
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     if (command == "clipboard-set" && argc == 3) {
         return clipboardSet(argv[2]);
     }
-    std::fprintf(stderr, "usage: win32_desktop_probe window-text <class> | clipboard-get | clipboard-set <text>\n");
+    std::fprintf(stderr,
+                 "usage: win32_desktop_probe window-text <class> | clipboard-get | clipboard-set <text>\n");
     return 2;
 }

@@ -67,7 +67,8 @@ int main() {
         const std::string which = missing ? "destroyed window" : "no window";
         logged.clear();
         talvo::win32::resize(missing, 120, 320, log);
-        check(logged == std::vector<std::string>{"No active window found.", "No active window found to resize."},
+        check(logged ==
+                  std::vector<std::string>{"No active window found.", "No active window found to resize."},
               which + ": resize logs its lines");
         logged.clear();
         talvo::win32::setWindowFloating(missing, true, log);
@@ -93,8 +94,8 @@ int main() {
     SetActiveWindow(window);
     pump();
     // The calls act on the handle they are given, whether or not it is the active window.
-    HWND other = CreateWindowExW(0, windowClass.lpszClassName, L"Other", WS_OVERLAPPEDWINDOW, 80, 80, 300, 200,
-                                 nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND other = CreateWindowExW(0, windowClass.lpszClassName, L"Other", WS_OVERLAPPEDWINDOW, 80, 80, 300,
+                                 200, nullptr, nullptr, windowClass.hInstance, nullptr);
     ShowWindow(other, SW_SHOW);
     SetForegroundWindow(other);
     pump();

@@ -59,7 +59,8 @@ SingleInstance::Role SingleInstance::claim() {
     // listeners); the lock makes asking, removing a left-over socket and listening one step. QLockFile
     // clears a lock whose process died.
     QLockFile claimLock(lockFilePath());
-    if (!claimLock.tryLock(kClaimLockMs)) orvel::logLine(QStringLiteral("Single instance lock not taken"));
+    if (!claimLock.tryLock(kClaimLockMs))
+        orvel::logLine(QStringLiteral("Single instance lock not taken"));
     // Asking first matters: Qt's listen() puts its socket in place over an existing one.
     if (activateRunningInstance()) return Role::secondary;
     // Nobody answers on the socket: an instance that crashed left it behind.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 #include "talvo_native_tools/desktop_window_utils/application_window.h"
+#include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 #include "talvo_native_tools/desktop_window_utils/device_pixel_ratio.h"
 
 #include <chrono>
