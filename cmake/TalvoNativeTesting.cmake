@@ -2,11 +2,25 @@
 # Tests of the Qt-free native pieces (GoogleTest, no Qt main). In the native build they are CTest tests
 # like any other. In the Windows cross build they are only built; the build writes windows-tests.cmake,
 # which the native build's CTest includes to run each exe under Wine with the label `windows`.
-if(TALVO_BUILD_TESTS AND NOT TARGET talvo_native_gtest_main)
+# The Windows cross build builds the tests that run under Wine even when TALVO_BUILD_TESTS is off (it is, in
+# the whole program's cross build: most tests need X11 or Linux services).
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(TALVO_WINDOWS_TESTS ON)
+else()
+  set(TALVO_WINDOWS_TESTS OFF)
+endif()
+
+if((TALVO_BUILD_TESTS OR TALVO_WINDOWS_TESTS) AND NOT TARGET talvo_native_gtest_main)
   if(CMAKE_CROSSCOMPILING)
+    # Built from Debian's sources with the cross compiler; GoogleMock too, for the Qt packages' tests.
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    foreach(lib gtest gtest_main gmock gmock_main)
+      if(NOT TARGET GTest::${lib})
+        add_library(GTest::${lib} ALIAS ${lib})
+      endif()
+    endforeach()
     add_library(talvo_native_gtest_main INTERFACE)
     target_link_libraries(talvo_native_gtest_main INTERFACE gtest_main)
   else()
@@ -16,13 +30,22 @@ if(TALVO_BUILD_TESTS AND NOT TARGET talvo_native_gtest_main)
   endif()
 endif()
 
+# talvo_static_runtime(<target>): a Qt-free Windows program links the C++ runtime statically and runs
+# without any DLL beside it (with the SDK, executables otherwise take the runtime's DLLs, as Qt does).
+function(talvo_static_runtime target)
+  if(MINGW)
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
+endfunction()
+
 function(add_talvo_native_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT TALVO_BUILD_TESTS)
+  if(NOT TALVO_BUILD_TESTS AND NOT TALVO_WINDOWS_TESTS)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE talvo_policy ${T_LIBS} talvo_native_gtest_main)
+  talvo_static_runtime(${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

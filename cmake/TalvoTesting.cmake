@@ -1,8 +1,15 @@
 # add_talvo_test(NAME <exe> SOURCES <files...> LIBS <targets...> LABELS <labels...>
-#                [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
-# One test executable per package, run by CTest with its labels.
+#                [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [WINDOWS])
+# One test executable per package, run by CTest with its labels. WINDOWS: the test also runs on Windows;
+# the Windows cross build builds it and the native build's CTest runs it under Wine (label `windows`).
 function(add_talvo_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "WINDOWS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(CMAKE_CROSSCOMPILING AND WIN32)
+    if(T_WINDOWS AND TALVO_WINDOWS_TESTS)
+      talvo_add_wine_qt_test(${T_NAME} "${T_SOURCES}" "${T_LIBS}" "${T_TIMEOUT}" "${T_ENVIRONMENT}")
+    endif()
+    return()
+  endif()
   if(NOT TALVO_BUILD_TESTS)
     return()
   endif()
@@ -16,4 +23,18 @@ function(add_talvo_test)
   if(T_ENVIRONMENT)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
+endfunction()
+
+# A Qt test program of the Windows cross build, run under Wine with the SDK's DLLs and plugins found through
+# packaging/windows/tests/wine-run (the program's own folder holds only what the build put there).
+function(talvo_add_wine_qt_test name sources libs timeout environment)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE talvo_policy ${libs})
+  if(NOT timeout)
+    set(timeout 300)
+  endif()
+  talvo_add_windows_test(windows_${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows/tests/wine-run ${TALVO_WINDOWS_SDK_PREFIX} ${environment}
+      $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}> TIMEOUT ${timeout})
 endfunction()

@@ -27,6 +27,18 @@ add_executable(talvo_app
 )
 target_link_libraries(talvo_app PRIVATE talvo_app_shell talvo_app_history_pages talvo_app_settings_pages
   talvo_error_reporting talvo_updater talvo_policy)
+if(WIN32)
+  # A windowed program (no console of its own) with its icon and version resource.
+  set_target_properties(talvo_app PROPERTIES WIN32_EXECUTABLE ON)
+  include(TalvoWindowsResources)
+  talvo_add_windows_resources(talvo_app)
+  if(TALVO_WINDOWS_TESTS)
+    # The zip and the installer of scripts/package-windows, each in a fresh Wine prefix.
+    talvo_add_windows_test(windows_talvo_package
+      COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows/tests/check-package.sh ${CMAKE_BINARY_DIR} TIMEOUT 900)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/windows/tests ${CMAKE_BINARY_DIR}/windows_e2e)
+  endif()
+endif()
 # The plugin library is looked for next to the executable.
 add_dependencies(talvo_app talvo_native_tools_plugin)
 add_custom_command(TARGET talvo_app POST_BUILD

@@ -55,6 +55,9 @@ TEST(IOFileStore, LibraryPathIsAnExistingDirectory) {
 }
 
 TEST(IOFileStore, FoldersItCreatesAndTheLibraryPathAreOwnerOnly) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no mode bits: the folders inherit the user profile's own access list";
+#endif
     const auto othersMayAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QTemporaryDir tmp;

@@ -60,16 +60,25 @@ SIZE windowSize(HWND window) {
 } // namespace
 
 int main() {
-    // Without a window every operation only logs its lines.
-    logged.clear();
-    talvo::win32::resize(120, 320, log);
-    check(loggedLine("No active window found.") && loggedLine("No active window found to resize."),
-          "no window: resize logs its lines");
-    logged.clear();
-    talvo::win32::setWindowFloating(true, log);
-    check(!logged.empty() && logged.front() == "Set Floating: true" &&
-              loggedLine("No active window found to set floating state."),
-          "no window: floating logs the flag first");
+    // Without a window (none found, or one already gone) every operation only logs its lines.
+    HWND gone = CreateWindowExW(0, L"STATIC", L"gone", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    for (HWND missing : {HWND{nullptr}, gone}) {
+        const std::string which = missing ? "destroyed window" : "no window";
+        logged.clear();
+        talvo::win32::resize(missing, 120, 320, log);
+        check(logged ==
+                  std::vector<std::string>{"No active window found.", "No active window found to resize."},
+              which + ": resize logs its lines");
+        logged.clear();
+        talvo::win32::setWindowFloating(missing, true, log);
+        check(logged == std::vector<std::string>{"No active window found.",
+                                                 "No active window found to set floating state."},
+              which + ": floating logs its lines");
+        logged.clear();
+        talvo::win32::close(missing, log);
+        check(loggedLine("No active window found to close."), which + ": close logs its line");
+    }
     check(talvo::win32::devicePixelRatio(nullptr, log) == 1.0, "no window: ratio 1.0");
 
     WNDCLASSW windowClass{};
@@ -84,23 +93,28 @@ int main() {
     SetForegroundWindow(window);
     SetActiveWindow(window);
     pump();
-    check(GetActiveWindow() == window, "the window is the active window");
+    // The calls act on the handle they are given, whether or not it is the active window.
+    HWND other = CreateWindowExW(0, windowClass.lpszClassName, L"Other", WS_OVERLAPPEDWINDOW, 80, 80, 300,
+                                 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(other, SW_SHOW);
+    SetForegroundWindow(other);
+    pump();
 
-    talvo::win32::initialize(log);
+    talvo::win32::initialize(window, log);
     pump();
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     check((style & 0xC00000) == 0, "initialize clears the caption bits");
     check((style & WS_THICKFRAME) != 0, "initialize keeps the other style bits");
 
-    talvo::win32::setWindowFloating(true, log);
+    talvo::win32::setWindowFloating(window, true, log);
     check((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "floating sets WS_EX_TOPMOST");
-    talvo::win32::setWindowFloating(false, log);
+    talvo::win32::setWindowFloating(window, false, log);
     check((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0, "not floating clears WS_EX_TOPMOST");
 
     logged.clear();
     const double ratio = talvo::win32::devicePixelRatio(window, log);
     std::printf("ratio %.4f\n", ratio);
-    talvo::win32::resize(120, 320, log);
+    talvo::win32::resize(window, 120, 320, log);
     pump();
     const SIZE size = windowSize(window);
     std::printf("size %ldx%ld\n", static_cast<long>(size.cx), static_cast<long>(size.cy));
@@ -115,19 +129,22 @@ int main() {
     check(!loggedLine("Failed to get DPI, defaulting to 1.2"), "DPI found");
 
     logged.clear();
-    talvo::win32::setBrightness(true, log);
+    talvo::win32::setBrightness(window, true, log);
     check(logged.empty() || logged.front().rfind("DwmSetWindowAttribute(DARK_MODE) failed: HRESULT=0x", 0) == 0,
           "brightness: nothing or the HRESULT line is logged");
 
-    talvo::win32::close(log);
+    talvo::win32::close(window, log);
     check(!closeReceived, "close is posted, not sent");
     pump();
     check(closeReceived, "close delivers WM_CLOSE");
 
-    talvo::win32::minimize(log);
+    talvo::win32::minimize(window, log);
     pump();
     check(IsIconic(window) != 0, "minimize iconifies the window");
 
+    check((GetWindowLongPtrW(other, GWL_STYLE) & 0xC00000) != 0 && IsIconic(other) == 0,
+          "the other window is left alone");
+    DestroyWindow(other);
     DestroyWindow(window);
     std::printf("%d failure(s)\n", failures);
     std::fflush(stdout);

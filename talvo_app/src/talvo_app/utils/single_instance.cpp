@@ -39,6 +39,15 @@ QString SingleInstance::defaultServerName() {
 #endif
 }
 
+QString SingleInstance::lockFilePath() const {
+#ifdef Q_OS_WIN
+    // A pipe name is no path: the lock goes to the user's own temporary folder.
+    return QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock"));
+#else
+    return name + QStringLiteral(".lock");
+#endif
+}
+
 SingleInstance::SingleInstance(QString serverName) : name(std::move(serverName)) {}
 
 SingleInstance::~SingleInstance() = default;
@@ -46,13 +55,12 @@ SingleInstance::~SingleInstance() = default;
 void SingleInstance::setActivationHandler(std::function<void()> handler) { onActivation = std::move(handler); }
 
 SingleInstance::Role SingleInstance::claim() {
-#ifndef Q_OS_WIN
-    // Two starts at once would both find nobody and both listen; the lock makes asking, removing a
-    // left-over socket and listening one step. QLockFile clears a lock whose
-    // process died.
-    QLockFile claimLock(name + QStringLiteral(".lock"));
-    if (!claimLock.tryLock(kClaimLockMs)) orvel::logLine(QStringLiteral("Single instance lock not taken"));
-#endif
+    // Two starts at once would both find nobody and both listen (a Windows pipe name takes several
+    // listeners); the lock makes asking, removing a left-over socket and listening one step. QLockFile
+    // clears a lock whose process died.
+    QLockFile claimLock(lockFilePath());
+    if (!claimLock.tryLock(kClaimLockMs))
+        orvel::logLine(QStringLiteral("Single instance lock not taken"));
     // Asking first matters: Qt's listen() puts its socket in place over an existing one.
     if (activateRunningInstance()) return Role::secondary;
     // Nobody answers on the socket: an instance that crashed left it behind.

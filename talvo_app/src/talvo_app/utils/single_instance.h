@@ -40,6 +40,7 @@ public:
 
 private:
     bool listen();
+    QString lockFilePath() const;
     bool activateRunningInstance();
     void serve(QLocalSocket* client);
 

@@ -1,9 +1,10 @@
 #include "talvo_native_tools/desktop_window_utils/qt_desktop_window_utils.h"
 
+#include "talvo_native_tools/desktop_window_utils/application_window.h"
+
 #include "orvel_utils/utils/log.h"
 
 #include <QApplication>
-#include <QCoroTimer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -15,41 +16,6 @@
 
 namespace talvo {
 namespace {
-constexpr std::chrono::milliseconds kWindowPoll{20};
-// The application's window: the active one, else its one visible main window (a window manager activates
-// a window only a moment after it is shown, and start-up calls come before that).
-QWidget* applicationWindow() {
-    if (QWidget* active = QApplication::activeWindow()) {
-        return active;
-    }
-    QWidget* found = nullptr;
-    for (QWidget* candidate : QApplication::topLevelWidgets()) {
-        if (candidate->isVisible() && candidate->windowType() == Qt::Window) {
-            if (found) {
-                return nullptr; // more than one: none of them is "the" window
-            }
-            found = candidate;
-        }
-    }
-    return found;
-}
-
-// Waits for the window (a call made before the window is shown applies to it once it is); only a window
-// that never comes is reported.
-QCoro::Task<QWidget*> windowFor(const char* noWindowLine) {
-    QWidget* window = applicationWindow();
-    for (auto waited = std::chrono::milliseconds(0); !window && waited < QtDesktopWindowUtils::kWindowWait;
-         waited += kWindowPoll) {
-        co_await QCoro::sleepFor(kWindowPoll);
-        window = applicationWindow();
-    }
-    if (!window) {
-        orvel::logLine(QStringLiteral("No active window found."));
-        orvel::logLine(QString::fromLatin1(noWindowLine));
-    }
-    co_return window;
-}
-
 // Changes one flag on the live platform window; QWidget::setWindowFlags would re-create (and so hide
 // and show) the window.
 void setLiveWindowFlag(QWidget* window, Qt::WindowType flag, bool on) {
@@ -85,14 +51,14 @@ void setGtkThemeVariant(QWidget* window, const QByteArray& variant) {
 } // namespace
 
 QCoro::Task<> QtDesktopWindowUtils::initialize() {
-    if (QWidget* window = co_await windowFor("No active window found to initialize.")) {
+    if (QWidget* window = co_await awaitApplicationWindow("No active window found to initialize.")) {
         setLiveWindowFlag(window, Qt::FramelessWindowHint, true);
     }
     co_return;
 }
 
 QCoro::Task<> QtDesktopWindowUtils::resize(double height, double width) {
-    QWidget* window = co_await windowFor("No active window found to resize.");
+    QWidget* window = co_await awaitApplicationWindow("No active window found to resize.");
     if (!window) {
         co_return;
     }
@@ -104,14 +70,14 @@ QCoro::Task<> QtDesktopWindowUtils::resize(double height, double width) {
 
 QCoro::Task<> QtDesktopWindowUtils::setWindowFloating(bool floating) {
     orvel::logLine(QStringLiteral("Set Floating: ") + (floating ? QStringLiteral("true") : QStringLiteral("false")));
-    if (QWidget* window = co_await windowFor("No active window found to set floating state.")) {
+    if (QWidget* window = co_await awaitApplicationWindow("No active window found to set floating state.")) {
         setLiveWindowFlag(window, Qt::WindowStaysOnTopHint, floating);
     }
     co_return;
 }
 
 QCoro::Task<> QtDesktopWindowUtils::setBrightness(Brightness brightness) {
-    QWidget* window = co_await windowFor("No active window found to set brightness.");
+    QWidget* window = co_await awaitApplicationWindow("No active window found to set brightness.");
     if (!window) {
         co_return;
     }
@@ -126,7 +92,7 @@ QCoro::Task<> QtDesktopWindowUtils::setBrightness(Brightness brightness) {
 }
 
 QCoro::Task<> QtDesktopWindowUtils::enableWindowDrag() {
-    if (QWidget* window = co_await windowFor("No active window found to drag.")) {
+    if (QWidget* window = co_await awaitApplicationWindow("No active window found to drag.")) {
         if (QWindow* handle = window->windowHandle()) {
             handle->startSystemMove();
         }
@@ -135,14 +101,14 @@ QCoro::Task<> QtDesktopWindowUtils::enableWindowDrag() {
 }
 
 QCoro::Task<> QtDesktopWindowUtils::minimize() {
-    if (QWidget* window = co_await windowFor("No active window found to minimize.")) {
+    if (QWidget* window = co_await awaitApplicationWindow("No active window found to minimize.")) {
         window->showMinimized();
     }
     co_return;
 }
 
 QCoro::Task<> QtDesktopWindowUtils::close() {
-    if (QWidget* window = co_await windowFor("No active window found to close.")) {
+    if (QWidget* window = co_await awaitApplicationWindow("No active window found to close.")) {
         // Posted like WM_CLOSE: the caller's operation completes before the window goes.
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "talvo_native_tools/desktop_window_utils/application_window.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 #include "talvo_native_tools/desktop_window_utils/device_pixel_ratio.h"
 
@@ -15,7 +16,7 @@ namespace talvo {
 // live window, so it does not flicker), and the dark frame is announced with _GTK_THEME_VARIANT.
 class QtDesktopWindowUtils : public DesktopWindowUtils {
 public:
-    static constexpr std::chrono::milliseconds kWindowWait{5000};
+    static constexpr std::chrono::milliseconds kWindowWait = kApplicationWindowWait;
 
     QCoro::Task<> initialize() override;
     QCoro::Task<> resize(double height, double width) override;

@@ -4,7 +4,8 @@
 
 namespace talvo {
 
-// The Windows back end: the plain Win32 calls on the active window, logging through orvel::logLine.
+// The Windows back end: the plain Win32 calls on the program's own window (waited for at start-up like
+// on every platform), logging through orvel::logLine.
 class Win32DesktopWindowUtils : public DesktopWindowUtils {
 public:
     QCoro::Task<> initialize() override;

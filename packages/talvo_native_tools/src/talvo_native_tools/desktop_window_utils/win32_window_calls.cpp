@@ -20,10 +20,13 @@ constexpr UINT kResizeFlags = 0x6;                // NOMOVE | NOZORDER
 constexpr UINT kFloatingFlags = 0x3;              // NOSIZE | NOMOVE
 constexpr UINT kBrightnessFlags = 0x17;           // NOSIZE | NOMOVE | NOZORDER | NOACTIVATE
 
-HWND activeWindow(const LogSink& log) {
-    HWND window = GetActiveWindow();
-    if (window == nullptr) {
+// The window to act on, or nullptr after logging why there is none.
+HWND windowOrLog(void* handle, const char* noWindowLine, const LogSink& log) {
+    auto window = static_cast<HWND>(handle);
+    if (window == nullptr || !IsWindow(window)) {
         log("No active window found.");
+        log(noWindowLine);
+        return nullptr;
     }
     return window;
 }
@@ -61,10 +64,9 @@ double devicePixelRatio(void* handle, const LogSink& log) {
     return ratio.value;
 }
 
-void initialize(const LogSink& log) {
-    HWND window = activeWindow(log);
+void initialize(void* handle, const LogSink& log) {
+    HWND window = windowOrLog(handle, "No active window found to initialize.", log);
     if (window == nullptr) {
-        log("No active window found to initialize.");
         return;
     }
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
@@ -72,10 +74,9 @@ void initialize(const LogSink& log) {
     SetWindowPos(window, nullptr, 0, 0, 0, 0, kInitializeFlags);
 }
 
-void resize(double height, double width, const LogSink& log) {
-    HWND window = activeWindow(log);
+void resize(void* handle, double height, double width, const LogSink& log) {
+    HWND window = windowOrLog(handle, "No active window found to resize.", log);
     if (window == nullptr) {
-        log("No active window found to resize.");
         return;
     }
     const double ratio = devicePixelRatio(window, log);
@@ -85,11 +86,9 @@ void resize(double height, double width, const LogSink& log) {
     }
 }
 
-void setWindowFloating(bool floating, const LogSink& log) {
-    log(std::string("Set Floating: ") + (floating ? "true" : "false"));
-    HWND window = activeWindow(log);
+void setWindowFloating(void* handle, bool floating, const LogSink& log) {
+    HWND window = windowOrLog(handle, "No active window found to set floating state.", log);
     if (window == nullptr) {
-        log("No active window found to set floating state.");
         return;
     }
     const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -97,10 +96,9 @@ void setWindowFloating(bool floating, const LogSink& log) {
     SetWindowPos(window, floating ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kFloatingFlags);
 }
 
-void setBrightness(bool dark, const LogSink& log) {
-    HWND window = activeWindow(log);
+void setBrightness(void* handle, bool dark, const LogSink& log) {
+    HWND window = windowOrLog(handle, "No active window found to set brightness.", log);
     if (window == nullptr) {
-        log("No active window found to set brightness.");
         return;
     }
     const int value = dark ? 1 : 0;
@@ -113,29 +111,26 @@ void setBrightness(bool dark, const LogSink& log) {
     SetWindowPos(window, nullptr, 0, 0, 0, 0, kBrightnessFlags);
 }
 
-void enableWindowDrag(const LogSink& log) {
-    HWND window = activeWindow(log);
+void enableWindowDrag(void* handle, const LogSink& log) {
+    HWND window = windowOrLog(handle, "No active window found to drag.", log);
     if (window == nullptr) {
-        log("No active window found to drag.");
         return;
     }
     ReleaseCapture();
     SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
-void minimize(const LogSink& log) {
-    HWND window = activeWindow(log);
+void minimize(void* handle, const LogSink& log) {
+    HWND window = windowOrLog(handle, "No active window found to minimize.", log);
     if (window == nullptr) {
-        log("No active window found to minimize.");
         return;
     }
     ShowWindow(window, SW_MINIMIZE);
 }
 
-void close(const LogSink& log) {
-    HWND window = activeWindow(log);
+void close(void* handle, const LogSink& log) {
+    HWND window = windowOrLog(handle, "No active window found to close.", log);
     if (window == nullptr) {
-        log("No active window found to close.");
         return;
     }
     PostMessageW(window, WM_CLOSE, 0, 0);
