@@ -29,6 +29,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -254,6 +256,31 @@ TEST_F(SignedInScreens, FeedbackIsSentAndThePageGoesBack) {
     EXPECT_TRUE(toastShown(FeedbackBloc::successText));
     EXPECT_EQ(lastToast()->autoClose, orvel::kDefaultToastDuration);
     EXPECT_EQ(lastToast()->type, orvel::ToastType::success);
+}
+
+// The page fits the window's width at every size the window takes: 450 x 600 logical units, which a
+// 100 dpi display shows as 392 x 523 pixels. Nothing scrolls sideways, nothing is cut off at the right.
+TEST_F(SignedInScreens, FeedbackPageFitsTheWindowsWidth) {
+    QWidget* parent = screens();
+    for (const QSize size : {QSize(450, 600), QSize(392, 523)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        app->resize(size);
+        auto page = show(new FeedbackPage(backend, [] {}, parent));
+        page->textField()->textEdit()->setPlainText(QStringLiteral("Ein Gedanke."));
+        drainEvents();
+        auto scroll = findOne<QScrollArea>(page);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        for (QWidget* shown : scroll->widget()->findChildren<QWidget*>()) {
+            if (shown->isVisibleTo(page)) {
+                const QRect inViewport(shown->mapTo(scroll->viewport(), QPoint(0, 0)), shown->size());
+                EXPECT_LE(inViewport.right(), scroll->viewport()->width()) << shown->metaObject()->className();
+            }
+        }
+        screenshot(app.get(), QStringLiteral("feedback-%1-light").arg(size.width()));
+        delete page;
+    }
 }
 
 TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
