@@ -10,6 +10,9 @@
 #include "talvo_app/pages/home/record_button.h"
 #include "talvo_app/pages/home/record_status.h"
 #include "talvo_app/pages/home/recording_container.h"
+#include "../support/tab_walk.h"
+
+#include <QApplication>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -103,6 +106,29 @@ TEST_F(HomePageTest, CompactIdleShowsHistoryButtonInstructionAndRedButton) {
 
     click(history);
     EXPECT_TRUE(std::holds_alternative<HistoryNavigationState>(navigation->state().value()));
+}
+
+// The record button is one control through the take: it keeps the keyboard focus when the take starts
+// and stops, and says what it does now (the accessibility flow hears the name change over AT-SPI).
+TEST_F(HomePageTest, RecordButtonKeepsTheFocusAndAnnouncesTheTake) {
+    HomePage* page = openHome(HomePageType::small);
+    AudioRecordButton* button = recordButton(page);
+    ASSERT_NE(button, nullptr);
+    QApplication::setActiveWindow(window.get());
+    button->button()->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    ASSERT_EQ(QApplication::focusWidget(), button->button());
+
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording" : "idle");
+        controller().dictationController()->recordingActive().add(recording);
+        drainEvents();
+        EXPECT_EQ(recordButton(page), button);
+        EXPECT_EQ(button->isRecording(), recording);
+        EXPECT_EQ((button->meter() != nullptr), recording);
+        EXPECT_EQ(QApplication::focusWidget(), button->button());
+        EXPECT_EQ(focusedName(), recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten"));
+    }
 }
 
 TEST_F(HomePageTest, RecordBarFollowsTheTake) {
