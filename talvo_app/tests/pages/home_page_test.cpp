@@ -2,6 +2,7 @@
 #include "page_test_helpers.h"
 #include "signed_in_fixture.h"
 
+#include "../support/tab_walk.h"
 #include "orvel_components/base/modals/modal.h"
 #include "orvel_components/base/tappable.h"
 #include "talvo_app/pages/history/history_sliver_list.h"
@@ -10,7 +11,6 @@
 #include "talvo_app/pages/home/record_button.h"
 #include "talvo_app/pages/home/record_status.h"
 #include "talvo_app/pages/home/recording_container.h"
-#include "../support/tab_walk.h"
 
 #include <QApplication>
 
@@ -127,7 +127,8 @@ TEST_F(HomePageTest, RecordButtonKeepsTheFocusAndAnnouncesTheTake) {
         EXPECT_EQ(button->isRecording(), recording);
         EXPECT_EQ((button->meter() != nullptr), recording);
         EXPECT_EQ(QApplication::focusWidget(), button->button());
-        EXPECT_EQ(focusedName(), recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten"));
+        EXPECT_EQ(focusedName(),
+                  recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten"));
     }
 }
 

@@ -265,7 +265,8 @@ TEST_F(SignedInScreens, FeedbackPageFitsTheWindowsWidth) {
     for (const QSize size : {QSize(450, 600), QSize(392, 523)}) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         app->resize(size);
-        auto page = show(new FeedbackPage(backend, [] {}, parent));
+        auto page = show(new FeedbackPage(
+            backend, [] {}, parent));
         page->textField()->textEdit()->setPlainText(QStringLiteral("Ein Gedanke."));
         drainEvents();
         auto scroll = findOne<QScrollArea>(page);
@@ -275,7 +276,8 @@ TEST_F(SignedInScreens, FeedbackPageFitsTheWindowsWidth) {
         for (QWidget* shown : scroll->widget()->findChildren<QWidget*>()) {
             if (shown->isVisibleTo(page)) {
                 const QRect inViewport(shown->mapTo(scroll->viewport(), QPoint(0, 0)), shown->size());
-                EXPECT_LE(inViewport.right(), scroll->viewport()->width()) << shown->metaObject()->className();
+                EXPECT_LE(inViewport.right(), scroll->viewport()->width())
+                    << shown->metaObject()->className();
             }
         }
         screenshot(app.get(), QStringLiteral("feedback-%1-light").arg(size.width()));

@@ -55,7 +55,8 @@ public:
 
     void setRecording(bool recording) {
         recording_ = recording;
-        const QString name = recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten");
+        const QString name =
+            recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten");
         setTooltipText(name);
         // Also tells an assistive technology that the name changed.
         setAccessibleName(name);
@@ -81,8 +82,8 @@ private:
 
 } // namespace
 
-AudioRecordButton::AudioRecordButton(QWidget* meter, bool recording, std::function<void(bool recording)> action,
-                                     QWidget* parent)
+AudioRecordButton::AudioRecordButton(QWidget* meter, bool recording,
+                                     std::function<void(bool recording)> action, QWidget* parent)
     : QWidget(parent), meter_(nullptr), recording_(recording) {
     setFixedSize(size, size);
     auto circle = new RecordCircle;

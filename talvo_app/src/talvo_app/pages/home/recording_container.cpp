@@ -89,7 +89,8 @@ void RecordingContainer::rebuild(bool recording) {
         status_->deleteLater();
     }
     status_ = status;
-    button_->setRecording(recording, recording ? new TalvoAudioVuMeter(controller->amplitudeHistory()) : nullptr);
+    button_->setRecording(recording,
+                          recording ? new TalvoAudioVuMeter(controller->amplitudeHistory()) : nullptr);
 }
 
 } // namespace talvo
