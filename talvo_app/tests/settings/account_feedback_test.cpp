@@ -4,6 +4,7 @@
 #include "orvel_testing/memory_key_value_store.h"
 #include "scripted_peer.h"
 #include "screen_fixture.h"
+#include "../support/tab_walk.h"
 
 #include "talvo_app/blocs/navigation_bloc.h"
 #include "talvo_app/pages/account/account_page.h"
@@ -368,4 +369,37 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     EXPECT_EQ(second.value(QStringLiteral("category")).toString(), QStringLiteral("bug"));
     EXPECT_EQ(second.value(QStringLiteral("rating")).toInt(), 2);
     EXPECT_EQ(lastToast()->title, FeedbackBloc::successText);
+}
+
+// Tab walks the feedback screen in reading order and comes back round; choosing a rating with the
+// keyboard leaves the keyboard on it (the rating row is built anew with every choice).
+TEST_F(SignedInScreens, TabWalkFollowsFeedbackAndKeepsTheChosenRating) {
+    QWidget* parent = screens();
+    auto feedback = show(new FeedbackPage(backend, [] {}, parent));
+    feedback->textField()->textEdit()->setPlainText(QStringLiteral("Mehr davon."));
+    ASSERT_TRUE(runUntil([&] { return buttonLabelled(feedback, QStringLiteral("Feedback senden"))->isTapEnabled(); }));
+    feedback->textField()->textEdit()->setFocus(Qt::TabFocusReason);
+    const QStringList feedbackOrder{
+        QStringLiteral("Dein Feedback"), QStringLiteral("Feedback senden"), QStringLiteral("Talvo"),
+        QStringLiteral("Feedback"), QStringLiteral("Account"), QStringLiteral("Einstellungen"),
+        QStringLiteral("Minimize"), QStringLiteral("Close"), QStringLiteral("Back"), QStringLiteral("Fehler melden"),
+        QStringLiteral("Allgemeines Feedback"), QStringLiteral("Feature-Wunsch"), QStringLiteral("1 Stern"),
+        QStringLiteral("2 Sterne"), QStringLiteral("3 Sterne"), QStringLiteral("4 Sterne"),
+        QStringLiteral("5 Sterne"), QStringLiteral("Dein Feedback")};
+    EXPECT_EQ(talvo::testing::tabWalk(app.get(), int(feedbackOrder.size()) - 1).join(QLatin1Char('|')).toStdString(),
+              feedbackOrder.join(QLatin1Char('|')).toStdString());
+    QWidget* three = nullptr;
+    for (auto star : findAll<RatingButton>(feedback, true)) {
+        if (star->accessibleName() == QStringLiteral("3 Sterne")) {
+            three = star;
+        }
+    }
+    ASSERT_NE(three, nullptr);
+    three->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(three, Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return talvo::testing::focusedName() == QStringLiteral("3 Sterne"); }))
+        << talvo::testing::focusedName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    drainEvents();
+    EXPECT_EQ(talvo::testing::focusedName(), QStringLiteral("4 Sterne"));
 }

@@ -28,16 +28,14 @@ void placeTabStopsAt(QWidget* anchor, QWidget* content) {
     if (stops.isEmpty()) {
         return;
     }
-    // The last Tab stop before the anchor that is not part of what moves.
+    // The last Tab stop before the anchor in reading order (the window's widgets depth first), which
+    // does not depend on when the anchor itself joined the window.
     QWidget* before = nullptr;
-    for (QWidget* w = anchor->previousInFocusChain(); w && w != anchor; w = w->previousInFocusChain()) {
-        if (w->isWindow()) {
+    for (QWidget* stop : tabStopsIn(anchor->window())) {
+        if (stop == anchor || anchor->isAncestorOf(stop)) {
             break;
         }
-        if (isTabStop(w) && !anchor->isAncestorOf(w)) {
-            before = w;
-            break;
-        }
+        before = stop;
     }
     if (!before) {
         return;

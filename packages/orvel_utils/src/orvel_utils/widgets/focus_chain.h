@@ -10,7 +10,7 @@ QList<QWidget*> tabStopsIn(const QWidget* root);
 
 // Content built after its screen (a part that rebuilds when its data changes) lands at the end of the
 // window's Tab order. This moves the Tab stops of `content` to where `anchor` (the widget holding it)
-// sits in that order: after the last Tab stop before `anchor`.
+// sits in that order: after the last Tab stop before `anchor` in reading order.
 void placeTabStopsAt(QWidget* anchor, QWidget* content);
 
 } // namespace orvel
