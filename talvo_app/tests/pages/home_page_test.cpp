@@ -286,12 +286,14 @@ TEST_F(HomePageTest, BothFormsInBothThemes) {
 // Tab walks the header, then the screen's own controls in reading order, and comes back round; every
 // stop is a named control (the list of takes included), none a container.
 TEST_F(HomePageTest, TabWalkFollowsTheScreen) {
-    const QStringList header{QStringLiteral("Talvo"), QStringLiteral("Feedback"), QStringLiteral("Account"),
-                             QStringLiteral("Einstellungen"), QStringLiteral("Minimize"), QStringLiteral("Close")};
+    const QStringList header{QStringLiteral("Talvo"),    QStringLiteral("Feedback"),
+                             QStringLiteral("Account"),  QStringLiteral("Einstellungen"),
+                             QStringLiteral("Minimize"), QStringLiteral("Close")};
     insert(QStringLiteral("Eins zwei drei."), std::nullopt, RecordingStatus::waiting, 0);
     const std::vector<std::pair<HomePageType, QStringList>> screens{
-        {HomePageType::small, header + QStringList{QStringLiteral("Historie"), QStringLiteral("Aufnahme starten"),
-                                                   QStringLiteral("Talvo")}},
+        {HomePageType::small,
+         header + QStringList{QStringLiteral("Historie"), QStringLiteral("Aufnahme starten"),
+                              QStringLiteral("Talvo")}},
         {HomePageType::expanded,
          header + QStringList{QStringLiteral("Aufnahmen"), QStringLiteral("Historie"),
                               QStringLiteral("Aufnahme starten"), QStringLiteral("Talvo")}},

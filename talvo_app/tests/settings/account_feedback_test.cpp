@@ -1,10 +1,10 @@
 // Account, feedback and the signed-in settings against the local server (TALVO_LOCAL_SERVER_URL) with
 // the session in the test keyring.
+#include "../support/tab_walk.h"
 #include "keyring_fixture.h"
 #include "orvel_testing/memory_key_value_store.h"
-#include "scripted_peer.h"
 #include "screen_fixture.h"
-#include "../support/tab_walk.h"
+#include "scripted_peer.h"
 
 #include "talvo_app/blocs/navigation_bloc.h"
 #include "talvo_app/pages/account/account_page.h"
@@ -375,18 +375,33 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
 // keyboard leaves the keyboard on it (the rating row is built anew with every choice).
 TEST_F(SignedInScreens, TabWalkFollowsFeedbackAndKeepsTheChosenRating) {
     QWidget* parent = screens();
-    auto feedback = show(new FeedbackPage(backend, [] {}, parent));
+    auto feedback = show(new FeedbackPage(
+        backend, [] {}, parent));
     feedback->textField()->textEdit()->setPlainText(QStringLiteral("Mehr davon."));
-    ASSERT_TRUE(runUntil([&] { return buttonLabelled(feedback, QStringLiteral("Feedback senden"))->isTapEnabled(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return buttonLabelled(feedback, QStringLiteral("Feedback senden"))->isTapEnabled(); }));
     feedback->textField()->textEdit()->setFocus(Qt::TabFocusReason);
-    const QStringList feedbackOrder{
-        QStringLiteral("Dein Feedback"), QStringLiteral("Feedback senden"), QStringLiteral("Talvo"),
-        QStringLiteral("Feedback"), QStringLiteral("Account"), QStringLiteral("Einstellungen"),
-        QStringLiteral("Minimize"), QStringLiteral("Close"), QStringLiteral("Back"), QStringLiteral("Fehler melden"),
-        QStringLiteral("Allgemeines Feedback"), QStringLiteral("Feature-Wunsch"), QStringLiteral("1 Stern"),
-        QStringLiteral("2 Sterne"), QStringLiteral("3 Sterne"), QStringLiteral("4 Sterne"),
-        QStringLiteral("5 Sterne"), QStringLiteral("Dein Feedback")};
-    EXPECT_EQ(talvo::testing::tabWalk(app.get(), int(feedbackOrder.size()) - 1).join(QLatin1Char('|')).toStdString(),
+    const QStringList feedbackOrder{QStringLiteral("Dein Feedback"),
+                                    QStringLiteral("Feedback senden"),
+                                    QStringLiteral("Talvo"),
+                                    QStringLiteral("Feedback"),
+                                    QStringLiteral("Account"),
+                                    QStringLiteral("Einstellungen"),
+                                    QStringLiteral("Minimize"),
+                                    QStringLiteral("Close"),
+                                    QStringLiteral("Back"),
+                                    QStringLiteral("Fehler melden"),
+                                    QStringLiteral("Allgemeines Feedback"),
+                                    QStringLiteral("Feature-Wunsch"),
+                                    QStringLiteral("1 Stern"),
+                                    QStringLiteral("2 Sterne"),
+                                    QStringLiteral("3 Sterne"),
+                                    QStringLiteral("4 Sterne"),
+                                    QStringLiteral("5 Sterne"),
+                                    QStringLiteral("Dein Feedback")};
+    EXPECT_EQ(talvo::testing::tabWalk(app.get(), int(feedbackOrder.size()) - 1)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
               feedbackOrder.join(QLatin1Char('|')).toStdString());
     QWidget* three = nullptr;
     for (auto star : findAll<RatingButton>(feedback, true)) {
