@@ -99,8 +99,15 @@ if(TALVO_BUILD_TESTS)
     LIBS talvo_e2e talvo_audio_testing
     LABELS e2e
     TIMEOUT 600)
+  # Debian's AT-SPI bindings belong to Debian's interpreter; a python3 found first on PATH (a virtual
+  # environment, a version manager's) does not see them.
+  find_program(TALVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT TALVO_SYSTEM_PYTHON)
+    set(TALVO_SYSTEM_PYTHON python3)
+  endif()
   target_compile_definitions(talvo_app_e2e_accessibility_tests PRIVATE
-    TALVO_E2E_ATSPI_FLOW="${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/atspi_flow.py")
+    TALVO_E2E_ATSPI_FLOW="${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/atspi_flow.py"
+    TALVO_E2E_PYTHON="${TALVO_SYSTEM_PYTHON}")
   add_dependencies(talvo_app_e2e_accessibility_tests talvo_app)
 
   # Settings through the settings screen, each surviving a restart.

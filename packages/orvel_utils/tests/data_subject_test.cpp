@@ -4,7 +4,11 @@
 #include "orvel_utils/data_subject/selected_value.h"
 #include "orvel_utils/utils/if_not_null.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,60 @@ TEST(DataSubjectBuilder, BuildsFromTheCurrentValueAndRebuildsOnDelivery) {
     drainEvents();
     EXPECT_EQ(labelText(&builder), QStringLiteral("8"));
     EXPECT_EQ(builder.findChildren<QLabel*>().size(), 1);
+}
+
+// Content built after the screen takes the builder's place in the Tab order, not the end of it, and a
+// rebuild leaves the keyboard on the control at the same place.
+TEST(DataSubjectBuilder, RebuiltContentKeepsItsPlaceInTheTabOrderAndTheFocus) {
+    DataSubject<int> count(0);
+    QWidget window;
+    auto column = new QVBoxLayout(&window);
+    auto first = new QLineEdit;
+    first->setObjectName(QStringLiteral("first"));
+    column->addWidget(first);
+    column->addWidget(new orvel::DataSubjectBuilder<int>(count, [](QWidget*, const int& n) {
+        auto row = new QWidget;
+        auto buttons = new QVBoxLayout(row);
+        for (int i = 0; i < n; ++i) {
+            auto button = new QPushButton(QString::number(i));
+            button->setObjectName(QStringLiteral("button %1").arg(i));
+            button->setFocusPolicy(Qt::StrongFocus);
+            buttons->addWidget(button);
+        }
+        return row;
+    }));
+    auto last = new QLineEdit;
+    last->setObjectName(QStringLiteral("last"));
+    column->addWidget(last);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto tabOrder = [&] {
+        QStringList names;
+        for (QWidget* w = first; names.size() < 6; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus) {
+                names << w->objectName();
+            }
+            if (w->nextInFocusChain() == first) {
+                break;
+            }
+        }
+        return names;
+    };
+    for (const int n : {2, 3}) {
+        count.add(n);
+        drainEvents();
+        QStringList expected{QStringLiteral("first")};
+        for (int i = 0; i < n; ++i) {
+            expected << QStringLiteral("button %1").arg(i);
+        }
+        expected << QStringLiteral("last");
+        EXPECT_EQ(tabOrder(), expected);
+    }
+    window.findChild<QPushButton*>(QStringLiteral("button 1"))->setFocus();
+    count.add(3);
+    drainEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("button 1"));
 }
 
 TEST(CombinedDataSubjectBuilder, RebuildsWithTheLatestOfBoth) {

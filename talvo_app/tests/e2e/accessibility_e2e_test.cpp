@@ -26,9 +26,9 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        if (QProcess::execute(QStringLiteral("python3"),
+        if (QProcess::execute(QStringLiteral(TALVO_E2E_PYTHON),
                               {QStringLiteral("-c"), QStringLiteral("import pyatspi")}) != 0) {
-            GTEST_SKIP() << "needs python3-pyatspi";
+            GTEST_SKIP() << "needs python3-pyatspi for " TALVO_E2E_PYTHON;
         }
         // Qt joins the accessibility bus only when asked or when a screen reader runs.
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -67,7 +67,7 @@ TEST_F(AccessibilityE2e, SignInRecordReadTheHistoryRowAndSwitchASettingThroughTh
     const QString spoken = dir.filePath(QStringLiteral("spoken"));
     QProcess flow;
     flow.setProcessChannelMode(QProcess::ForwardedChannels);
-    flow.start(QStringLiteral("python3"),
+    flow.start(QStringLiteral(TALVO_E2E_PYTHON),
                {QStringLiteral(TALVO_E2E_ATSPI_FLOW), QStringLiteral("--pid"),
                 QString::number(app.processId()), QStringLiteral("--account"), accountFile,
                 QStringLiteral("--log"), log, QStringLiteral("--spoken"), spoken});

@@ -16,6 +16,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 30.0
 
@@ -92,6 +93,34 @@ def press(node):
     raise Step("%r has no press action" % node.name)
 
 
+class NameChanges:
+    """The names that controls of the program announce as changed, as a screen reader hears them."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self._on_event, "object:property-change:accessible-name")
+
+    def _on_event(self, event):
+        try:
+            if event.source.get_process_id() == self.pid:
+                self.heard.append((event.source, event.source.name))
+        except Exception:  # a control that went away meanwhile
+            pass
+
+    def wait_for(self, control, name, timeout=TIMEOUT):
+        """Until `control` itself (not another control that took its place) announces `name`."""
+        deadline = time.monotonic() + timeout
+        while not any(source == control and heard == name for source, heard in self.heard):
+            if time.monotonic() > deadline:
+                raise Step("%r did not announce %r (heard: %r)" % (control.name, name, [n for _, n in self.heard]))
+            GLib.MainContext.default().iteration(False)
+            time.sleep(0.05)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._on_event, "object:property-change:accessible-name")
+
+
 def type_into(node, text):
     node.queryEditableText().setTextContents(text)
 
@@ -115,7 +144,11 @@ def flow(pid, account, out, spoken):
     # Signed in: the home with its record button.
     record = find(pid, BUTTON, "Aufnahme starten", timeout=60)
     log(out, "signed in: the record button is there")
+    names = NameChanges(pid)
     press(record)
+    # The same button now says what it does: a screen reader hears its new name.
+    names.wait_for(record, "Aufnahme stoppen")
+    log(out, "heard: the record button says Aufnahme stoppen")
     stop = find(pid, BUTTON, "Aufnahme stoppen")
     log(out, "recording: %s" % stop.name)
     deadline = time.monotonic() + TIMEOUT
@@ -124,7 +157,9 @@ def flow(pid, account, out, spoken):
             raise Step("the microphone was not fed")
         time.sleep(0.2)
     press(stop)
-    find(pid, BUTTON, "Aufnahme starten")
+    names.wait_for(stop, "Aufnahme starten")
+    log(out, "heard: the record button says Aufnahme starten")
+    names.close()
     row = None
     deadline = time.monotonic() + 60
     while row is None and time.monotonic() < deadline:
@@ -139,6 +174,11 @@ def flow(pid, account, out, spoken):
     if row is None:
         raise Step("no row in the history list")
     log(out, "history row: %s" % row.name)
+    try:
+        action = row.queryAction()
+        log(out, "row actions: %s" % ", ".join(action.getName(i) for i in range(action.nActions)))
+    except NotImplementedError:
+        log(out, "row actions: none")
 
     # A setting switched by its press action, and its state read back.
     press(find(pid, BUTTON, "Einstellungen"))

@@ -1,4 +1,5 @@
 // The history screen and its list against a real database and file store.
+#include "../support/tab_walk.h"
 #include "page_test_helpers.h"
 #include "signed_in_fixture.h"
 
@@ -475,4 +476,35 @@ TEST_F(HistoryPageTest, RowsAreReadableInBothThemes) {
         saveScreenshot(window.get(),
                        light ? QStringLiteral("history-light") : QStringLiteral("history-dark"));
     }
+}
+
+// Tab walks the header, the list of takes and the record button; the delete confirmation, opened from
+// the list with the Delete key, keeps the keyboard inside it.
+TEST_F(HistoryPageTest, TabWalkFollowsTheScreenAndItsModal) {
+    const Recording take =
+        insert(QStringLiteral("Eins zwei drei."), std::nullopt, RecordingStatus::waiting, 0);
+    HistoryPage* page = openHistory();
+    const QStringList intended{
+        QStringLiteral("Talvo"),         QStringLiteral("Feedback"),  QStringLiteral("Account"),
+        QStringLiteral("Einstellungen"), QStringLiteral("Minimize"),  QStringLiteral("Close"),
+        QStringLiteral("Back"),          QStringLiteral("Aufnahmen"), QStringLiteral("Aufnahme starten"),
+        QStringLiteral("Talvo")};
+    EXPECT_EQ(
+        talvo::testing::tabWalk(window.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),
+        intended.join(QLatin1Char('|')).toStdString());
+
+    view(page)->setFocus(Qt::TabFocusReason);
+    view(page)->setCurrentIndex(view(page)->model()->index(0, 0));
+    QTest::keyClick(view(page), Qt::Key_Delete);
+    ASSERT_TRUE(runUntil(
+        [&] { return modal() && showsText(modal(), RecordingActions::deleteConfirmationText(take)); }));
+    // From wherever the modal starts, Tab goes round its own controls only.
+    const QStringList inModal{QStringLiteral("Schließen"), QStringLiteral("Abbrechen"),
+                              QStringLiteral("Löschen"), QStringLiteral("Schließen"),
+                              QStringLiteral("Abbrechen")};
+    EXPECT_EQ(talvo::testing::tabWalk(window.get(), int(inModal.size()))
+                  .mid(1)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
+              inModal.join(QLatin1Char('|')).toStdString());
 }

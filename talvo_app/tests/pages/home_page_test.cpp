@@ -2,6 +2,7 @@
 #include "page_test_helpers.h"
 #include "signed_in_fixture.h"
 
+#include "../support/tab_walk.h"
 #include "orvel_components/base/modals/modal.h"
 #include "orvel_components/base/tappable.h"
 #include "talvo_app/pages/history/history_sliver_list.h"
@@ -10,6 +11,8 @@
 #include "talvo_app/pages/home/record_button.h"
 #include "talvo_app/pages/home/record_status.h"
 #include "talvo_app/pages/home/recording_container.h"
+
+#include <QApplication>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -103,6 +106,30 @@ TEST_F(HomePageTest, CompactIdleShowsHistoryButtonInstructionAndRedButton) {
 
     click(history);
     EXPECT_TRUE(std::holds_alternative<HistoryNavigationState>(navigation->state().value()));
+}
+
+// The record button is one control through the take: it keeps the keyboard focus when the take starts
+// and stops, and says what it does now (the accessibility flow hears the name change over AT-SPI).
+TEST_F(HomePageTest, RecordButtonKeepsTheFocusAndAnnouncesTheTake) {
+    HomePage* page = openHome(HomePageType::small);
+    AudioRecordButton* button = recordButton(page);
+    ASSERT_NE(button, nullptr);
+    QApplication::setActiveWindow(window.get());
+    button->button()->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    ASSERT_EQ(QApplication::focusWidget(), button->button());
+
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording" : "idle");
+        controller().dictationController()->recordingActive().add(recording);
+        drainEvents();
+        EXPECT_EQ(recordButton(page), button);
+        EXPECT_EQ(button->isRecording(), recording);
+        EXPECT_EQ((button->meter() != nullptr), recording);
+        EXPECT_EQ(QApplication::focusWidget(), button->button());
+        EXPECT_EQ(focusedName(),
+                  recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten"));
+    }
 }
 
 TEST_F(HomePageTest, RecordBarFollowsTheTake) {
@@ -253,5 +280,28 @@ TEST_F(HomePageTest, BothFormsInBothThemes) {
         saveScreenshot(window.get(), QStringLiteral("home-expanded-") + theme);
         openHome(HomePageType::small, brightness);
         saveScreenshot(window.get(), QStringLiteral("home-compact-") + theme);
+    }
+}
+
+// Tab walks the header, then the screen's own controls in reading order, and comes back round; every
+// stop is a named control (the list of takes included), none a container.
+TEST_F(HomePageTest, TabWalkFollowsTheScreen) {
+    const QStringList header{QStringLiteral("Talvo"),    QStringLiteral("Feedback"),
+                             QStringLiteral("Account"),  QStringLiteral("Einstellungen"),
+                             QStringLiteral("Minimize"), QStringLiteral("Close")};
+    insert(QStringLiteral("Eins zwei drei."), std::nullopt, RecordingStatus::waiting, 0);
+    const std::vector<std::pair<HomePageType, QStringList>> screens{
+        {HomePageType::small,
+         header + QStringList{QStringLiteral("Historie"), QStringLiteral("Aufnahme starten"),
+                              QStringLiteral("Talvo")}},
+        {HomePageType::expanded,
+         header + QStringList{QStringLiteral("Aufnahmen"), QStringLiteral("Historie"),
+                              QStringLiteral("Aufnahme starten"), QStringLiteral("Talvo")}},
+    };
+    for (const auto& [type, intended] : screens) {
+        SCOPED_TRACE(type == HomePageType::small ? "compact" : "expanded");
+        openHome(type);
+        EXPECT_EQ(tabWalk(window.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),
+                  intended.join(QLatin1Char('|')).toStdString());
     }
 }

@@ -1,9 +1,10 @@
 // Account, feedback and the signed-in settings against the local server (TALVO_LOCAL_SERVER_URL) with
 // the session in the test keyring.
+#include "../support/tab_walk.h"
 #include "keyring_fixture.h"
 #include "orvel_testing/memory_key_value_store.h"
-#include "scripted_peer.h"
 #include "screen_fixture.h"
+#include "scripted_peer.h"
 
 #include "talvo_app/blocs/navigation_bloc.h"
 #include "talvo_app/pages/account/account_page.h"
@@ -29,6 +30,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -256,6 +259,33 @@ TEST_F(SignedInScreens, FeedbackIsSentAndThePageGoesBack) {
     EXPECT_EQ(lastToast()->type, orvel::ToastType::success);
 }
 
+// The page fits the window's width at every size the window takes: 450 x 600 logical units, which a
+// 100 dpi display shows as 392 x 523 pixels. Nothing scrolls sideways, nothing is cut off at the right.
+TEST_F(SignedInScreens, FeedbackPageFitsTheWindowsWidth) {
+    QWidget* parent = screens();
+    for (const QSize size : {QSize(450, 600), QSize(392, 523)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        app->resize(size);
+        auto page = show(new FeedbackPage(
+            backend, [] {}, parent));
+        page->textField()->textEdit()->setPlainText(QStringLiteral("Ein Gedanke."));
+        drainEvents();
+        auto scroll = findOne<QScrollArea>(page);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        for (QWidget* shown : scroll->widget()->findChildren<QWidget*>()) {
+            if (shown->isVisibleTo(page)) {
+                const QRect inViewport(shown->mapTo(scroll->viewport(), QPoint(0, 0)), shown->size());
+                EXPECT_LE(inViewport.right(), scroll->viewport()->width())
+                    << shown->metaObject()->className();
+            }
+        }
+        screenshot(app.get(), QStringLiteral("feedback-%1-light").arg(size.width()));
+        delete page;
+    }
+}
+
 TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     QList<QByteArray> bodies;
     int status = 500;
@@ -339,4 +369,52 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     EXPECT_EQ(second.value(QStringLiteral("category")).toString(), QStringLiteral("bug"));
     EXPECT_EQ(second.value(QStringLiteral("rating")).toInt(), 2);
     EXPECT_EQ(lastToast()->title, FeedbackBloc::successText);
+}
+
+// Tab walks the feedback screen in reading order and comes back round; choosing a rating with the
+// keyboard leaves the keyboard on it (the rating row is built anew with every choice).
+TEST_F(SignedInScreens, TabWalkFollowsFeedbackAndKeepsTheChosenRating) {
+    QWidget* parent = screens();
+    auto feedback = show(new FeedbackPage(
+        backend, [] {}, parent));
+    feedback->textField()->textEdit()->setPlainText(QStringLiteral("Mehr davon."));
+    ASSERT_TRUE(runUntil(
+        [&] { return buttonLabelled(feedback, QStringLiteral("Feedback senden"))->isTapEnabled(); }));
+    feedback->textField()->textEdit()->setFocus(Qt::TabFocusReason);
+    const QStringList feedbackOrder{QStringLiteral("Dein Feedback"),
+                                    QStringLiteral("Feedback senden"),
+                                    QStringLiteral("Talvo"),
+                                    QStringLiteral("Feedback"),
+                                    QStringLiteral("Account"),
+                                    QStringLiteral("Einstellungen"),
+                                    QStringLiteral("Minimize"),
+                                    QStringLiteral("Close"),
+                                    QStringLiteral("Back"),
+                                    QStringLiteral("Fehler melden"),
+                                    QStringLiteral("Allgemeines Feedback"),
+                                    QStringLiteral("Feature-Wunsch"),
+                                    QStringLiteral("1 Stern"),
+                                    QStringLiteral("2 Sterne"),
+                                    QStringLiteral("3 Sterne"),
+                                    QStringLiteral("4 Sterne"),
+                                    QStringLiteral("5 Sterne"),
+                                    QStringLiteral("Dein Feedback")};
+    EXPECT_EQ(talvo::testing::tabWalk(app.get(), int(feedbackOrder.size()) - 1)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
+              feedbackOrder.join(QLatin1Char('|')).toStdString());
+    QWidget* three = nullptr;
+    for (auto star : findAll<RatingButton>(feedback, true)) {
+        if (star->accessibleName() == QStringLiteral("3 Sterne")) {
+            three = star;
+        }
+    }
+    ASSERT_NE(three, nullptr);
+    three->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(three, Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return talvo::testing::focusedName() == QStringLiteral("3 Sterne"); }))
+        << talvo::testing::focusedName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    drainEvents();
+    EXPECT_EQ(talvo::testing::focusedName(), QStringLiteral("4 Sterne"));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "orvel_utils/data_subject/data_subject.h"
+#include "orvel_utils/widgets/focus_chain.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -31,6 +33,11 @@ protected:
         if (content_ && beforeReplace_) {
             beforeReplace_(content_);
         }
+        // The keyboard stays where it was: on the control at the same place in the new content.
+        qsizetype focused = -1;
+        if (content_ && content_->isAncestorOf(QApplication::focusWidget())) {
+            focused = tabStopsIn(content_).indexOf(QApplication::focusWidget());
+        }
         if (content_) {
             layout()->removeWidget(content_);
             content_->hide();
@@ -39,7 +46,11 @@ protected:
         content_ = next;
         if (content_) {
             layout()->addWidget(content_);
+            placeTabStopsAt(this, content_);
             content_->show();
+            if (const QList<QWidget*> stops = tabStopsIn(content_); focused >= 0 && !stops.isEmpty()) {
+                stops.value(focused, stops.last())->setFocus(Qt::OtherFocusReason);
+            }
         }
     }
 

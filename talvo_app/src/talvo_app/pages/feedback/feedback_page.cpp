@@ -68,6 +68,8 @@ QWidget* headerCard() {
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     title->setForegroundRole(QPalette::Link);
+    // Wraps in a narrow window instead of widening the page beyond it.
+    title->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(line(QStringLiteral("Hilf uns dabei, Talvo zu verbessern")));
     row->addLayout(texts, 1);

@@ -230,6 +230,8 @@ HistorySliverList::HistorySliverList(std::optional<AppSessionId> sessionId, std:
     empty_->setWordWrap(true);
     stack_->addWidget(empty_);
     view_ = new HistoryListView(model_);
+    // A Tab stop of its own (Return copies, Delete deletes the current take): a screen reader names it.
+    view_->setAccessibleName(QStringLiteral("Aufnahmen"));
     stack_->addWidget(view_);
     stack_->setCurrentWidget(empty_);
     subscription_ = database->recordingsDao()->streamRecordingChanges(sessionId).listen(

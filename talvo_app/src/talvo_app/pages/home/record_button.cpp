@@ -48,9 +48,20 @@ namespace {
 // The circle on top of the meter: translucent green or red, with the white microphone.
 class RecordCircle : public orvel::Tappable {
 public:
-    explicit RecordCircle(bool recording) : recording_(recording) {
+    RecordCircle() {
         setFixedSize(AudioRecordButton::size, AudioRecordButton::size);
         setRadius(AudioRecordButton::size / 2.0);
+    }
+
+    void setRecording(bool recording) {
+        recording_ = recording;
+        const QString name =
+            recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten");
+        setTooltipText(name);
+        // Also tells an assistive technology that the name changed.
+        setAccessibleName(name);
+        setAccessibleDescription(recording ? QStringLiteral("Aufnahme läuft") : QString());
+        update();
     }
 
 protected:
@@ -66,27 +77,36 @@ protected:
     }
 
 private:
-    bool recording_;
+    bool recording_ = false;
 };
 
 } // namespace
 
-AudioRecordButton::AudioRecordButton(QWidget* meter, bool recording, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), meter_(meter), recording_(recording) {
+AudioRecordButton::AudioRecordButton(QWidget* meter, bool recording,
+                                     std::function<void(bool recording)> action, QWidget* parent)
+    : QWidget(parent), meter_(nullptr), recording_(recording) {
     setFixedSize(size, size);
+    auto circle = new RecordCircle;
+    button_ = circle;
+    button_->setParent(this);
+    button_->move(0, 0);
+    button_->setOnTap([this, action = std::move(action)] { action(recording_); });
+    setRecording(recording, meter);
+}
+
+void AudioRecordButton::setRecording(bool recording, QWidget* meter) {
+    recording_ = recording;
+    delete meter_;
+    meter_ = meter;
     if (meter_) {
         meter_->setParent(this);
         meter_->move(0, 0);
         // Clipped to the button's circle.
         meter_->setMask(QRegion(0, 0, size, size, QRegion::Ellipse));
+        meter_->show();
     }
-    button_ = new RecordCircle(recording);
-    button_->setParent(this);
-    button_->move(0, 0);
     button_->raise();
-    button_->setTooltipText(recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten"));
-    button_->setAccessibleName(button_->tooltipText());
-    button_->setOnTap(std::move(action));
+    static_cast<RecordCircle*>(button_)->setRecording(recording);
 }
 
 QString AudioRecordButton::iconName() const { return recording_ ? QStringLiteral("mic") : QStringLiteral("mic_off"); }

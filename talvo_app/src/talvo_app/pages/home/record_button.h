@@ -39,14 +39,19 @@ private:
 };
 
 // The round 48-pixel record button: red with a crossed-out microphone while idle, green with a
-// microphone (and the level meter behind it) while recording.
+// microphone (and the level meter behind it) while recording. One control for the whole session, so that
+// it keeps the keyboard focus when the take starts or stops and a screen reader hears its new name.
 class AudioRecordButton : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int size = 48;
 
-    AudioRecordButton(QWidget* meter, bool recording, std::function<void()> action, QWidget* parent = nullptr);
+    // `action` gets the state the button showed when it was pressed.
+    AudioRecordButton(QWidget* meter, bool recording, std::function<void(bool recording)> action,
+                      QWidget* parent = nullptr);
+    // Shows the other state; `meter` (owned from now on) replaces the previous one, null for none.
+    void setRecording(bool recording, QWidget* meter);
     bool isRecording() const { return recording_; }
     QString iconName() const;
     orvel::Tappable* button() const { return button_; }

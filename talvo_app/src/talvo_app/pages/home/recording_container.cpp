@@ -42,9 +42,32 @@ protected:
 } // namespace
 
 RecordingContainer::RecordingContainer(bool showHistoryButton, QWidget* parent)
-    : QWidget(parent), bloc_(DictationBloc::of(parent)), showHistoryButton_(showHistoryButton) {
-    auto layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    : QWidget(parent), bloc_(DictationBloc::of(parent)) {
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    if (showHistoryButton) {
+        std::weak_ptr<NavigationBloc> navigation = NavigationBloc::of(this);
+        row->addWidget(new HistoryButton([navigation] {
+            if (auto bloc = navigation.lock()) {
+                bloc->changeState(HistoryNavigationState{});
+            }
+        }));
+    }
+    std::weak_ptr<DictationBloc> weak = bloc_;
+    button_ = new AudioRecordButton(nullptr, false, [weak](bool recording) {
+        auto bloc = weak.lock();
+        if (!bloc) {
+            return;
+        }
+        if (recording) {
+            orvel::fireAndForget(bloc->stopRecording(false));
+        } else {
+            orvel::fireAndForget(bloc->startRecording());
+        }
+    });
+    button_->setObjectName(QStringLiteral("recordButton"));
+    row->addWidget(button_);
     auto& active = bloc_->controller()->dictationController()->recordingActive();
     rebuild(active.value());
     active_ = active.listen([this](bool recording) {
@@ -56,41 +79,18 @@ RecordingContainer::RecordingContainer(bool showHistoryButton, QWidget* parent)
 
 void RecordingContainer::rebuild(bool recording) {
     recording_ = recording;
-    if (row_) {
-        row_->hide();
-        row_->deleteLater();
-    }
-    row_ = new QWidget(this);
-    auto row = new QHBoxLayout(row_);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
-    if (showHistoryButton_) {
-        std::weak_ptr<NavigationBloc> navigation = NavigationBloc::of(this);
-        row->addWidget(new HistoryButton([navigation] {
-            if (auto bloc = navigation.lock()) {
-                bloc->changeState(HistoryNavigationState{});
-            }
-        }));
-    }
     auto controller = bloc_->controller();
-    row->addWidget(new AudioRecordStatusContainer(recording, controller, row_), 1);
-    std::weak_ptr<DictationBloc> weak = bloc_;
-    auto button = new AudioRecordButton(recording ? new TalvoAudioVuMeter(controller->amplitudeHistory()) : nullptr,
-                                        recording, [weak, recording] {
-                                            auto bloc = weak.lock();
-                                            if (!bloc) {
-                                                return;
-                                            }
-                                            if (recording) {
-                                                orvel::fireAndForget(bloc->stopRecording(false));
-                                            } else {
-                                                orvel::fireAndForget(bloc->startRecording());
-                                            }
-                                        });
-    button->setObjectName(QStringLiteral("recordButton"));
-    row->addWidget(button);
-    layout()->addWidget(row_);
-    row_->show();
+    // The status between the buttons is built anew; the record button stays, with its focus.
+    auto status = new AudioRecordStatusContainer(recording, controller, this);
+    auto row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->indexOf(button_), status, 1);
+    if (status_) {
+        status_->hide();
+        status_->deleteLater();
+    }
+    status_ = status;
+    button_->setRecording(recording,
+                          recording ? new TalvoAudioVuMeter(controller->amplitudeHistory()) : nullptr);
 }
 
 } // namespace talvo

@@ -8,10 +8,11 @@
 
 namespace talvo {
 
+class AudioRecordButton;
 class DictationBloc;
 
 // The record bar: (the history button,) the instruction or the take's progress, and the record button.
-// Rebuilt whenever recording starts or stops.
+// The status in the middle is rebuilt whenever recording starts or stops.
 class RecordingContainer : public QWidget {
     Q_OBJECT
 
@@ -24,9 +25,9 @@ private:
     void rebuild(bool recording);
 
     std::shared_ptr<DictationBloc> bloc_;
-    bool showHistoryButton_;
     bool recording_ = false;
-    QWidget* row_ = nullptr;
+    AudioRecordButton* button_ = nullptr;
+    QWidget* status_ = nullptr;
     orvel::Subscription active_;
 };
 

@@ -6,7 +6,9 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/localizations/components_localizations.h"
 #include "orvel_components/themes/app_theme.h"
+#include "orvel_utils/widgets/focus_chain.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -255,6 +257,32 @@ void ModalOverlay::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+QList<QWidget*> ModalOverlay::reachableControls() const {
+    QList<QWidget*> controls;
+    for (QWidget* control : tabStopsIn(panel_)) {
+        if (control->isVisibleTo(panel_) && control->isEnabled()) {
+            controls << control;
+        }
+    }
+    return controls;
+}
+
+bool ModalOverlay::focusNextPrevChild(bool next) {
+    const QList<QWidget*> controls = reachableControls();
+    if (controls.isEmpty()) {
+        return true;
+    }
+    const qsizetype at = controls.indexOf(QApplication::focusWidget());
+    qsizetype target = 0;
+    if (at < 0) {
+        target = next ? 0 : controls.size() - 1;
+    } else {
+        target = (at + (next ? 1 : controls.size() - 1)) % controls.size();
+    }
+    controls[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 QWidget* buildModalPage(const ModalBody& body, const ModalCloser& close) {

@@ -90,9 +90,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the modal's own controls; the screen behind it is out of reach.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void layoutPanel();
+    QList<QWidget*> reachableControls() const;
 
     QPointer<ModalResult> result_;
     ModalPresentation presentation_;
