@@ -1,6 +1,7 @@
 #include "talvo_app/core/history_reset.h"
 
 #include "orvel_utils/utils/error_text.h"
+#include "talvo_app/blocs/dictation/transcript_request.h"
 #include "orvel_utils/utils/log.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 #include "talvo_db/app/pending/pending_takes_dao.h"
@@ -33,9 +34,7 @@ std::optional<PendingTake> recoverTake(const QFileInfo& file, const PendingTakeA
     // The file was last written when the take ended.
     take.createdAt = file.lastModified().addMSecs(-take.duration.count());
     take.enablePostProcessing = settings.enablePostProcessing;
-    if (settings.languageMode == LanguageMode::german) {
-        take.language = QStringLiteral("de");
-    }
+    take.language = transcriptLanguage(settings);
     take.reason = kInterruptedTakeReason;
     return take;
 }

@@ -5,6 +5,7 @@
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
+#include "talvo_app/blocs/dictation/transcript_request.h"
 #include "talvo_app/blocs/pending/pending_reason.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 #include "talvo_native_tools/plugin_host/native_plugin_host.h"
@@ -354,9 +355,7 @@ PendingTake DictationRecordingController::pendingTakeOf(const RecordingId& id, c
     PendingTake kept{id};
     kept.createdAt = QDateTime::currentDateTime();
     kept.enablePostProcessing = current.enablePostProcessing;
-    if (current.languageMode == LanguageMode::german) {
-        kept.language = QStringLiteral("de");
-    }
+    kept.language = transcriptLanguage(current);
     return kept;
 }
 
@@ -364,15 +363,9 @@ QCoro::Task<MainCreateTranscriptResult>
 DictationRecordingController::transcribe(QByteArray bytes, std::chrono::microseconds duration) {
     auto self = shared_from_this();
     const AppSettings current = settings();
-    MainCreateTranscriptBody body;
-    body.mediaType = QStringLiteral("audio/flac");
-    body.fileExtension = QStringLiteral("flac");
-    body.bytes = std::move(bytes);
-    body.enablePostProcessing = current.enablePostProcessing;
-    body.audioDuration = std::chrono::duration_cast<milliseconds>(duration);
-    if (current.languageMode == LanguageMode::german) {
-        body.language = QStringLiteral("de");
-    }
+    MainCreateTranscriptBody body =
+        flacTranscriptBody(std::move(bytes), std::chrono::duration_cast<milliseconds>(duration),
+                           current.enablePostProcessing, transcriptLanguage(current));
     QElapsedTimer timer;
     timer.start();
     const BackendManualGateway gateway = backendBloc_->manualGateway();

@@ -1,5 +1,6 @@
 #include "talvo_app/blocs/pending/pending_takes_bloc.h"
 
+#include "talvo_app/blocs/dictation/transcript_request.h"
 #include "talvo_app/blocs/pending/pending_reason.h"
 
 #include "orvel_components/base/toasts/toast_builder.h"
@@ -107,13 +108,9 @@ bool PendingTakesBloc::audioReadable(const RecordingId& id) const {
 QCoro::Task<QString> PendingTakesBloc::transcribeAndStore(PendingTake take) {
     auto self = shared_from_this();
     const RecordingFileReference file{take.id, RecordingFileType::flac};
-    MainCreateTranscriptBody body;
-    body.mediaType = QStringLiteral("audio/flac");
-    body.fileExtension = QStringLiteral("flac");
-    body.bytes = co_await recordingFileStore_->readFileBinary(file);
-    body.enablePostProcessing = take.enablePostProcessing;
-    body.language = take.language;
-    body.audioDuration = take.duration;
+    QByteArray audio = co_await recordingFileStore_->readFileBinary(file);
+    MainCreateTranscriptBody body =
+        flacTranscriptBody(std::move(audio), take.duration, take.enablePostProcessing, take.language);
     const BackendManualGateway gateway = backendBloc_->manualGateway();
     auto request = gateway.createTranscript(std::move(body));
     const MainCreateTranscriptResult result = co_await std::move(request);
