@@ -106,7 +106,15 @@ bool signInThroughScreens(E2eApp& app, const E2eAccount& account, const QString&
         return false;
     }
     app.screenshot(step(stepPrefix, QStringLiteral("sign-in")));
-    return app.click(QStringLiteral("Anmelden"), kButton) && signedIn(app, account);
+    if (!app.click(QStringLiteral("Anmelden"), kButton)) {
+        return false;
+    }
+    if (!signedIn(app, account)) {
+        // What the screen showed instead of the signed-in home, for whoever reads the failure.
+        app.screenshot(step(stepPrefix, QStringLiteral("not-signed-in")));
+        return false;
+    }
+    return true;
 }
 
 bool giveTrainingConsent(const QString& apiUrl, const E2eAccount& account) {
