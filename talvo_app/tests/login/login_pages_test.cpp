@@ -258,7 +258,7 @@ TEST_F(LoginPagesTest, TabWalkFollowsEachFormFromItsFirstField) {
     const std::vector<std::pair<std::function<QWidget*(QWidget*)>, QStringList>> screens{
         {[](QWidget* context) { return new SignInEmailPage(context); },
          QStringList{QStringLiteral("Email"), QStringLiteral("Passwort"), QStringLiteral("Passwort anzeigen"),
-                     QStringLiteral("Anmelden"), QStringLiteral("Password vergessen?")} +
+                     QStringLiteral("Anmelden"), QStringLiteral("Passwort vergessen?")} +
              header + QStringList{QStringLiteral("Email")}},
         // Up to the legal line, whose links are reached inside its one label.
         {[](QWidget* context) { return new SignUpEmailPage(context, {}); },

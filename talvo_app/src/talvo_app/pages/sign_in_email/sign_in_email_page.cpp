@@ -72,7 +72,7 @@ SignInEmailPage::SignInEmailPage(QWidget* context, QWidget* form)
 
     QPointer<QWidget> position(this);
     auto loginController = bloc->loginController();
-    column->addWidget(new orvel::TappableChip(QStringLiteral("Password vergessen?"), QStringLiteral("lock_reset"),
+    column->addWidget(new orvel::TappableChip(QStringLiteral("Passwort vergessen?"), QStringLiteral("lock_reset"),
                                               [position, bloc, loginController] {
                                                   if (position) {
                                                       auto modal = ForgotPasswordModal::create(
