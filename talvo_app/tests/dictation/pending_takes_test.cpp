@@ -54,6 +54,18 @@ protected:
         return bloc->stopRecording(true);
     }
     QList<PendingTake> waiting() { return pending->takes().value(); }
+    // One take whose transcription the held server refuses: it becomes the only pending take.
+    std::optional<PendingTake> keepOneRefusedTake(HeldServer& held) {
+        auto stopping = takeStopped();
+        if (!runUntil([&] { return held.requestsArrived() == 1; })) {
+            return std::nullopt;
+        }
+        held.refuseAll();
+        if (!runUntil([&] { return stopping.isReady() && waiting().size() == 1; })) {
+            return std::nullopt;
+        }
+        return waiting().first();
+    }
     QStringList toastTitles() const {
         QStringList titles;
         for (const auto& t : toasts())
@@ -125,11 +137,9 @@ TEST_F(PendingTakesTest, SendAgainPressedTwiceMakesOneRequestAndOneRowWithTheOri
     keepTakesWith(backendFor(held.url(), validSession()), {hours(1), hours(1)});
     changeSettings(AppSettingsChanges{.languageMode = LanguageMode::german, .enablePostProcessing = false});
 
-    auto stopping = takeStopped();
-    ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 1; }));
-    held.refuseAll();
-    ASSERT_TRUE(runUntil([&] { return stopping.isReady() && waiting().size() == 1; }));
-    const PendingTake kept = waiting().first();
+    const std::optional<PendingTake> refused = keepOneRefusedTake(held);
+    ASSERT_TRUE(refused);
+    const PendingTake kept = *refused;
     EXPECT_EQ(kept.reason, QStringLiteral("Service Unavailable")) << "the server's own words";
     EXPECT_EQ(kept.language, QStringLiteral("de"));
     EXPECT_FALSE(kept.enablePostProcessing);
@@ -161,11 +171,9 @@ TEST_F(PendingTakesTest, SendAgainPressedTwiceMakesOneRequestAndOneRowWithTheOri
 TEST_F(PendingTakesTest, ATakeWithoutAudioIsNeverSentAndDiscardingRemovesEntryAndFile) {
     HeldServer held;
     keepTakesWith(backendFor(held.url(), validSession()), {hours(1), hours(1)});
-    auto stopping = takeStopped();
-    ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 1; }));
-    held.refuseAll();
-    ASSERT_TRUE(runUntil([&] { return stopping.isReady() && waiting().size() == 1; }));
-    const PendingTake kept = waiting().first();
+    const std::optional<PendingTake> refused = keepOneRefusedTake(held);
+    ASSERT_TRUE(refused);
+    const PendingTake kept = *refused;
     ASSERT_TRUE(pending->audioReadable(kept.id));
     ASSERT_TRUE(QFile::remove(pending->audioPath(kept.id)));
     EXPECT_FALSE(pending->audioReadable(kept.id));
@@ -181,13 +189,11 @@ TEST_F(PendingTakesTest, ATakeWithoutAudioIsNeverSentAndDiscardingRemovesEntryAn
 TEST_F(PendingTakesTest, ANewSignInEmptiesTheHistoryButKeepsTheAudioOfPendingTakes) {
     HeldServer held;
     keepTakesWith(backendFor(held.url(), validSession()), {hours(1), hours(1)});
-    auto stopping = takeStopped();
-    ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 1; }));
-    held.refuseAll();
-    ASSERT_TRUE(runUntil([&] { return stopping.isReady() && waiting().size() == 1; }));
-    const PendingTake kept = waiting().first();
+    const std::optional<PendingTake> refused = keepOneRefusedTake(held);
+    ASSERT_TRUE(refused);
+    const PendingTake kept = *refused;
     // A transcribed take of the same session, with its own file.
-    stopping = takeStopped();
+    auto stopping = takeStopped();
     ASSERT_TRUE(runUntil([&] { return held.requestsArrived() == 2; }));
     held.transcribe(1, QStringLiteral("fertig"));
     ASSERT_TRUE(runUntil([&] { return stopping.isReady() && rows().size() == 1; }));
