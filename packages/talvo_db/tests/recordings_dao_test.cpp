@@ -216,15 +216,18 @@ TEST_F(DatabaseTest, DeleteAllEmptiesTheTableButKeepsTheSessions) {
     auto db = open();
     const AppSession session = newSession(db);
     auto dao = db->recordingsDao();
+    QSet<QString> inserted;
     for (int i = 0; i < 3; ++i) {
-        await(dao->insertRecording(sampleInsert(session.id)));
+        inserted.insert(await(dao->insertRecording(sampleInsert(session.id))).id.value());
     }
     auto all = collect(dao->streamRecordings());
     ASSERT_TRUE(runUntil([&] { return all->values.size() == 1; }));
     EXPECT_EQ(all->values[0].size(), 3);
+    EXPECT_EQ(await(dao->recordingIds()), inserted);
     await(dao->deleteAllRecordings());
     ASSERT_TRUE(runUntil([&] { return all->values.size() == 2; }));
     EXPECT_TRUE(all->values[1].isEmpty());
+    EXPECT_TRUE(await(dao->recordingIds()).isEmpty());
     EXPECT_EQ(sqlInt(rawSelect(path(), QStringLiteral("SELECT count(*) FROM app_sessions")).at(0).at(0)), 1);
 }
 

@@ -50,6 +50,8 @@ QCoro::Task<> prepareHistoryForSignIn(std::shared_ptr<AppDatabase> database,
     for (const PendingTake& take : kept) {
         pending.insert(take.id.value());
     }
+    auto rowListing = database->recordingsDao()->recordingIds();
+    const QSet<QString> rows = co_await std::move(rowListing);
     const QDir folder = QFileInfo(recordingFileStore->recordingPath(
                                       {RecordingId(QStringLiteral("x")), RecordingFileType::flac}))
                             .absoluteDir();
@@ -64,12 +66,7 @@ QCoro::Task<> prepareHistoryForSignIn(std::shared_ptr<AppDatabase> database,
         } catch (...) {
             isTakeFile = false; // not a name a take of ours has (a left-over of a repair, say)
         }
-        bool hasRow = false;
-        if (isTakeFile) {
-            auto lookup = database->recordingsDao()->getRecording(id);
-            hasRow = (co_await std::move(lookup)).has_value();
-        }
-        if (!isTakeFile || hasRow) {
+        if (!isTakeFile || rows.contains(id.value())) {
             removeFile(file);
             continue;
         }

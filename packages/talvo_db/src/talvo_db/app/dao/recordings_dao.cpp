@@ -116,6 +116,22 @@ QCoro::Task<std::optional<Recording>> RecordingsDao::getRecording(RecordingId id
     co_return co_await std::move(task);
 }
 
+QCoro::Task<QSet<QString>> RecordingsDao::recordingIds() {
+    auto self = shared_from_this();
+    auto db = database();
+    std::function<QSet<QString>(SqliteConnection&)> job = [](SqliteConnection& c) {
+        QSet<QString> ids;
+        for (const auto& row : c.select(QStringLiteral("SELECT \"id\" FROM \"recordings\""))) {
+            if (auto id = sqlText(row.at(0))) {
+                ids.insert(*id);
+            }
+        }
+        return ids;
+    };
+    auto task = db->connection()->run<QSet<QString>>(std::move(job));
+    co_return co_await std::move(task);
+}
+
 QCoro::Task<> RecordingsDao::updateRecording(RecordingsTableCompanion companion) {
     auto self = shared_from_this();
     auto db = database();

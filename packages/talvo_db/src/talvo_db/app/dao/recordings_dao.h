@@ -5,6 +5,7 @@
 #include "talvo_db/models/data/recording_list_change.h"
 
 #include <QList>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     streamRecordingChanges(std::optional<AppSessionId> sessionId = std::nullopt);
     QueryStream<std::optional<Recording>> streamRecording(RecordingId id);
     QCoro::Task<std::optional<Recording>> getRecording(RecordingId id);
+    // The id of every row, in one query (a scan of the recordings folder asks once, not once per file).
+    QCoro::Task<QSet<QString>> recordingIds();
     // Writes every present column plus updated_at = now; never created_at.
     QCoro::Task<> updateRecording(RecordingsTableCompanion companion);
     QCoro::Task<> deleteRecording(RecordingsTableCompanion companion);
