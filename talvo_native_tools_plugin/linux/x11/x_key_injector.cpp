@@ -85,8 +85,9 @@ void XKeyInjector::tapKeycode(unsigned keycode, bool withShift, bool withLevelTh
 }
 
 bool XKeyInjector::readKeyboard() {
-    keyboard.reset(
-        XkbGetMap(display.get(), XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd));
+    keyboard.reset(XkbGetMap(display.get(),
+                             XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbModifierMapMask,
+                             XkbUseCoreKbd));
     if (!keyboard || !keyboard->map || !keyboard->map->types || !keyboard->map->modmap) {
         keyboard.reset();
         logLine("talvo_native_tools: the X server's keymap could not be read");
@@ -116,7 +117,9 @@ void XKeyInjector::findFourLevelType() {
     levels = 2;
     const KeyCode levelThree = XKeysymToKeycode(display.get(), XK_ISO_Level3_Shift);
     levelThreeKeycode = levelThree;
-    if (levelThree == 0 || shiftKeycode == 0)
+    // Pressed alone, the key must be the third-level key itself, not a key that has it on another level.
+    if (levelThree == 0 || shiftKeycode == 0 ||
+        XkbKeycodeToKeysym(display.get(), levelThree, 0, 0) != XK_ISO_Level3_Shift)
         return;
     const unsigned third = keyboard->map->modmap[levelThree];
     if (third == 0 || (third & ShiftMask))
@@ -173,27 +176,26 @@ std::vector<XKeyInjector::Stroke> XKeyInjector::strokesOf(std::u32string_view te
     return strokes;
 }
 
-// Puts keysyms[levels * i + l] on level l of spares[i] and sends every changed key in one request: each
+// Puts wanted[levels * i + l] on level l of spares[i] and sends every changed key in one request: each
 // request makes every client reload its whole keymap, so one per batch rather than one per keycode. The
 // keys between the changed ones go along as they were read, types and all.
-void XKeyInjector::mapSpares(const std::vector<unsigned long>& keysyms) {
-    std::vector<KeySym> wanted(levels * spares.size(), NoSymbol);
-    std::copy(keysyms.begin(), keysyms.end(), wanted.begin());
+void XKeyInjector::mapSpares(std::vector<unsigned long> wanted) {
     unsigned low = 0, high = 0;
     for (std::size_t i = 0; i < spares.size(); ++i) {
         const auto slice = wanted.begin() + static_cast<std::ptrdiff_t>(levels * i);
         if (std::equal(slice, slice + levels, mapped.begin() + static_cast<std::ptrdiff_t>(levels * i)))
             continue;
         const unsigned code = spares[i];
-        const auto used = static_cast<unsigned>(
-            std::count_if(slice, slice + levels, [](KeySym s) { return s != NoSymbol; }));
-        int type = used <= 1 ? XkbOneLevelIndex : used == 2 ? XkbTwoLevelIndex : fourLevelType;
+        // A key in use always has all levels (the first character stands in for unused ones): keys only
+        // ever change between empty and that one shape, never between widths.
+        const bool used = *slice != NoSymbol;
+        int type = levels == 4 ? fourLevelType : XkbTwoLevelIndex;
         XkbMapChangesRec ignored{};
-        XkbChangeTypesOfKey(keyboard.get(), static_cast<int>(code), used == 0 ? 0 : 1, XkbGroup1Mask, &type,
+        XkbChangeTypesOfKey(keyboard.get(), static_cast<int>(code), used ? 1 : 0, XkbGroup1Mask, &type,
                             &ignored);
         KeySym* syms = XkbKeySymsPtr(keyboard.get(), code);
         for (int l = 0; l < XkbKeyNumSyms(keyboard.get(), code); ++l)
-            syms[l] = slice[l];
+            syms[l] = slice[l] != NoSymbol ? slice[l] : *slice;
         if (low == 0)
             low = code;
         high = code;
@@ -216,8 +218,9 @@ void XKeyInjector::settle(XClientPing& client) {
 }
 
 bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end,
-                             XClientPing& client) {
-    // The keysyms this batch needs, in order of first use; slot k is level k % levels of spares[k / levels].
+                             SpareRange keys, XClientPing& client) {
+    // The keysyms this batch needs, in order of first use; slot k is level k % levels of
+    // spares[keys.first + k / levels].
     std::vector<unsigned long> keysyms;
     std::vector<std::size_t> slots(end - first, 0);
     for (std::size_t i = first; i < end; ++i) {
@@ -228,7 +231,12 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         if (found == keysyms.end()) keysyms.push_back(keysym);
     }
     if (!keysyms.empty()) {
-        mapSpares(keysyms);
+        // The spare keys outside the range keep what they hold: strokes typed on them may still be pending.
+        std::vector<unsigned long> wanted = mapped;
+        const auto begin = wanted.begin() + static_cast<std::ptrdiff_t>(levels * keys.first);
+        std::fill(begin, begin + static_cast<std::ptrdiff_t>(levels * keys.count), NoSymbol);
+        std::copy(keysyms.begin(), keysyms.end(), begin);
+        mapSpares(std::move(wanted));
         settle(client);
     }
     for (std::size_t i = first; i < end; ++i) {
@@ -238,7 +246,7 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         } else {
             const std::size_t slot = slots[i - first];
             const std::size_t level = slot % levels;
-            tapKeycode(spares[slot / levels], level % 2 == 1, level >= 2);
+            tapKeycode(spares[keys.first + slot / levels], level % 2 == 1, level >= 2);
         }
     }
     if (keysyms.empty()) {
@@ -266,7 +274,6 @@ bool XKeyInjector::typeText(std::u32string_view text) {
     findFourLevelType();
     mapped.assign(levels * spares.size(), NoSymbol);
     const std::vector<Stroke> strokes = strokesOf(text);
-    const std::size_t capacity = levels * spares.size();
     const bool remaps = std::any_of(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.remapKeysym != 0; });
     std::optional<XClientPing> client;
     if (remaps) client.emplace(display.get());
@@ -277,7 +284,16 @@ bool XKeyInjector::typeText(std::u32string_view text) {
 
     bool ok = true;
     std::size_t first = 0;
+    SpareRange keys{0, spares.size()};
     while (first < strokes.size() && ok) {
+        // A client that does not answer pings may still be reading the last batch's strokes when the next
+        // one is mapped, and clients that read the keymap lazily (Xlib) then read the new one: batches
+        // take turns on the two halves of the spare keys, so the last batch's keys stay as they were.
+        if (client && !client->answers() && spares.size() >= 2) {
+            keys = {keys.first == 0 && keys.count != spares.size() ? spares.size() / 2 : 0,
+                    spares.size() / 2};
+        }
+        const std::size_t capacity = levels * keys.count;
         // A batch ends before the character that would need one spare slot more than there are.
         std::vector<unsigned long> needed;
         std::size_t end = first;
@@ -297,11 +313,11 @@ bool XKeyInjector::typeText(std::u32string_view text) {
             ok = false;
             break;
         }
-        ok = typeBatch(strokes, first, end, *client);
+        ok = typeBatch(strokes, first, end, keys, *client);
         first = end;
     }
     if (std::any_of(mapped.begin(), mapped.end(), [](KeySym s) { return s != NoSymbol; })) {
-        mapSpares({});
+        mapSpares(std::vector<unsigned long>(mapped.size(), NoSymbol));
     }
     if (capsLock && capsKey != 0) tapKeycode(capsKey, false);
     XSync(display.get(), False);

@@ -53,6 +53,11 @@ private:
         bool shift = false;
         unsigned long remapKeysym = 0;
     };
+    // The spare keys a batch is mapped onto: spares[first] to spares[first + count - 1].
+    struct SpareRange {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
     struct KeyboardDeleter {
         void operator()(::_XkbDesc* keyboard) const;
     };
@@ -60,9 +65,10 @@ private:
     bool ensureOpen();
     std::vector<Stroke> strokesOf(std::u32string_view text);
     Stroke strokeOf(unsigned long keysym);
-    bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, XClientPing& client);
+    bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, SpareRange keys,
+                   XClientPing& client);
     void settle(XClientPing& client);
-    void mapSpares(const std::vector<unsigned long>& keysyms);
+    void mapSpares(std::vector<unsigned long> wanted);
     void tapKeycode(unsigned keycode, bool withShift, bool withLevelThree = false);
     bool readKeyboard();
     void findSpareKeycodes();
