@@ -48,7 +48,13 @@ protected:
 };
 
 QByteArray spokenFlac(const QString& phrase) {
+#ifdef Q_OS_WIN
+    // Under Wine the speech tools are the Linux side's programs, which read Unix paths: a folder named from
+    // the root of the current drive (Z:, the Unix root, where the tests run) is the same folder to both.
+    QTemporaryDir dir(QStringLiteral("/tmp/talvo-spoken-XXXXXX"));
+#else
     QTemporaryDir dir;
+#endif
     const QString wav = dir.filePath(QStringLiteral("p.wav"));
     const QString raw = dir.filePath(QStringLiteral("p.raw"));
     const QString flac = dir.filePath(QStringLiteral("p.flac"));
@@ -230,6 +236,9 @@ void expectSingleSignOn(const QString& server, bool serverRebuildsTheQuery) {
 } // namespace
 
 TEST(SingleSignOn, SignsInWhetherTheServerKeepsOrRebuildsTheCallbackQuery) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "starts a local server process of its own: runs in the Linux suite";
+#endif
     const QString program = qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN");
     if (serverUrl().isEmpty() || program.isEmpty()) {
         GTEST_SKIP()
@@ -253,6 +262,9 @@ TEST(SingleSignOn, SignsInWhetherTheServerKeepsOrRebuildsTheCallbackQuery) {
 // The server dies while a take is on its way: the upload fails with an error instead of hanging, the
 // take stays where it was, and once the server is back the next upload of the same session works.
 TEST(ServerKilledMidUpload, TheUploadFailsTheTakeStaysAndTheNextUploadWorks) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "kills a local server process of its own: runs in the Linux suite";
+#endif
     if (qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN").isEmpty()) {
         GTEST_SKIP() << "TALVO_LOCAL_SERVER_BIN is not set";
     }
