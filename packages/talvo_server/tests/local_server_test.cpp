@@ -48,13 +48,7 @@ protected:
 };
 
 QByteArray spokenFlac(const QString& phrase) {
-#ifdef Q_OS_WIN
-    // Under Wine the speech tools are the Linux side's programs, which read Unix paths: a folder named from
-    // the root of the current drive (Z:, the Unix root, where the tests run) is the same folder to both.
-    QTemporaryDir dir(QStringLiteral("/tmp/talvo-spoken-XXXXXX"));
-#else
     QTemporaryDir dir;
-#endif
     const QString wav = dir.filePath(QStringLiteral("p.wav"));
     const QString raw = dir.filePath(QStringLiteral("p.raw"));
     const QString flac = dir.filePath(QStringLiteral("p.flac"));
@@ -136,6 +130,10 @@ TEST_F(LocalServerTest, UserDataSettingsAndFeedback) {
 }
 
 TEST_F(LocalServerTest, SpokenPhraseIsTranscribedAndSubmittedForTraining) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the take is spoken by Linux tools (flite, sox, flac), which Wine starts without waiting "
+                    "for them: runs in the Linux suite";
+#endif
     signUp(freshEmail(), QStringLiteral("correct horse 4"));
     // Recordings go to training only with the user's consent.
     await(backend->client()->userV1UpdateUserSettingsPost({true}));
