@@ -17,7 +17,9 @@ using orvel::testing::runUntil;
 using talvo::Win32DesktopWindowUtils;
 
 namespace {
-HWND handleOf(const QWidget& window) { return reinterpret_cast<HWND>(window.winId()); }
+HWND handleOf(const QWidget& window) {
+    return reinterpret_cast<HWND>(window.winId());
+}
 
 SIZE outerSize(HWND window) {
     RECT rect{};
@@ -64,7 +66,8 @@ TEST(Win32WindowUtils, CallsBeforeTheWindowWaitForItAndApplyToItsHandle) {
     EXPECT_TRUE(runUntil([&] {
         const SIZE size = outerSize(hwnd);
         return size.cx == expected.cx && size.cy == expected.cy;
-    })) << outerSize(hwnd).cx << "x" << outerSize(hwnd).cy;
+    })) << outerSize(hwnd).cx
+        << "x" << outerSize(hwnd).cy;
 
     await(utils.setWindowFloating(false));
     EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "floating off again";

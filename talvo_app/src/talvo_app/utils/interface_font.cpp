@@ -8,7 +8,8 @@
 namespace talvo {
 namespace {
 // Windows' own interface fonts first, then the sans families a Linux system (and Wine on it) has.
-const char* const kSansFamilies[] = {"Segoe UI", "Tahoma", "Arial", "Liberation Sans", "DejaVu Sans", "Noto Sans"};
+const char* const kSansFamilies[] = {"Segoe UI",        "Tahoma",      "Arial",
+                                     "Liberation Sans", "DejaVu Sans", "Noto Sans"};
 
 bool drawnAsItself(const QString& family, const FontResolver& resolve) {
     return resolve(family).compare(family, Qt::CaseInsensitive) == 0;
@@ -35,7 +36,8 @@ void useInstalledSansFont() {
         return QFontInfo(request).family();
     });
     if (family != font.family()) {
-        orvel::logLine(QStringLiteral("Interface font %1 is not installed, using %2").arg(font.family(), family));
+        orvel::logLine(
+            QStringLiteral("Interface font %1 is not installed, using %2").arg(font.family(), family));
         font.setFamily(family);
         QApplication::setFont(font);
     }

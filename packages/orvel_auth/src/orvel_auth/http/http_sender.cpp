@@ -74,7 +74,8 @@ TransportProblem transportProblem(const QNetworkReply& reply) {
     case QNetworkReply::RemoteHostClosedError:
         // Schannel reports a peer that answers the TLS greeting with plain text (an http:// server behind
         // an https:// address) as a closed connection: before any encrypted session, that is TLS failing.
-        return reply.url().scheme() == QLatin1String("https") && reply.sslConfiguration().sessionCipher().isNull()
+        return reply.url().scheme() == QLatin1String("https") &&
+                       reply.sslConfiguration().sessionCipher().isNull()
                    ? TransportProblem::tls
                    : TransportProblem::other;
 #endif
