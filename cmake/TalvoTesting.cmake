@@ -29,6 +29,8 @@ endfunction()
 # packaging/windows/tests/wine-run (the program's own folder holds only what the build put there).
 function(talvo_add_wine_qt_test name sources libs timeout environment)
   add_executable(${name} ${sources})
+  # Test files are written as translation units of their own (each with its own anonymous helpers).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE talvo_policy ${libs})
   if(NOT timeout)
     set(timeout 300)

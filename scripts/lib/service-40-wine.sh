@@ -8,7 +8,13 @@ talvo_start_wine() {
     # One persistent wineserver for the whole run keeps every test start cheap; we stop it by its PID.
     wineserver -f -p >"$TALVO_TMP/wineserver.log" 2>&1 &
     local server=$!
-    wine wineboot -i >"$TALVO_TMP/wineboot.log" 2>&1 || { talvo_log "wineboot failed"; return 1; }
+    # Bounded: a prefix that does not come up fails the run with its logs instead of hanging it.
+    if ! timeout --kill-after=10 "${TALVO_WINEBOOT_TIMEOUT:-180}" wine wineboot -i >"$TALVO_TMP/wineboot.log" 2>&1; then
+        talvo_log "the Wine prefix $WINEPREFIX did not start (wineboot -i failed or took over ${TALVO_WINEBOOT_TIMEOUT:-180} s):"
+        tail -n 40 "$TALVO_TMP/wineboot.log" "$TALVO_TMP/wineserver.log" >&2
+        talvo_track_wine_processes "$server"
+        return 1
+    fi
     # Destroying a window would otherwise block for 2 s; a crashing test must not exit 0 through a debugger.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f \

@@ -43,6 +43,20 @@ set(TALVO_LICENSED_PACKAGES
   "Material Icons (font)" fonts-material-design-icons-iconfont
 )
 
+# The Windows program ships other libraries (Qt's bundled ones, the mingw runtime, no Linux system
+# libraries): its list is the deploy step's own.
+if(WIN32)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/packaging/windows/licenses.txt" lines REGEX "^[^#]")
+  set(TALVO_LICENSED_PACKAGES "")
+  foreach(line IN LISTS lines)
+    string(REPLACE "|" ";" fields "${line}")
+    list(GET fields 0 name)
+    list(GET fields 1 package)
+    list(APPEND TALVO_LICENSED_PACKAGES "${name}" "${package}")
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/windows/licenses.txt")
+endif()
+
 function(talvo_collect_licenses target)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/licenses")
   file(REMOVE_RECURSE "${out}")

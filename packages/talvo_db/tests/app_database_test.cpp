@@ -220,6 +220,9 @@ TEST_F(DatabaseTest, UnknownEnumNamesFailTheReadOnly) {
 }
 
 TEST_F(DatabaseTest, DatabaseFilesAreOwnerOnlyAlsoWhenAnOlderFileWasNot) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no mode bits: the files inherit the user profile's own access list";
+#endif
     const auto othersMayAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                                  QFileDevice::WriteOther;
     const auto expectOwnerOnly = [&](const QString& file) {
@@ -289,8 +292,27 @@ private:
 };
 } // namespace
 
+#ifdef Q_OS_WIN
+// A Unix variable passed down to a Windows program names no Windows folder.
+TEST(DbUtils, OnWindowsTheDocumentsFolderIsTheKnownFolderWhateverXdgSays) {
+    const QString known = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(known.isEmpty());
+    ScopedEnvironment environment;
+    for (const char* xdg : {"", "/home/someone/Documents", "C:/elsewhere/Dokumente"}) {
+        SCOPED_TRACE(xdg);
+        environment.set("XDG_DOCUMENTS_DIR", *xdg ? QString::fromLatin1(xdg) : QString());
+        EXPECT_EQ(DbUtils::documentsDirectory(), known);
+        EXPECT_EQ(DbUtils::databasePath(QStringLiteral("app_db_v1")),
+                  QDir(known).filePath(QStringLiteral("app_db_v1.sqlite")));
+    }
+}
+#endif
+
 // A home without ~/Documents (servers, minimal desktops) must still get a history.
 TEST(DbUtils, AMissingDocumentsFolderIsMadeForTheUserAloneWhereXdgSaysItIs) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "HOME and XDG_DOCUMENTS_DIR place the documents folder on Unix only";
+#endif
     QTemporaryDir root;
     const QString home = root.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkpath(home));

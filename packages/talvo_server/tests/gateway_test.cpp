@@ -176,6 +176,9 @@ TEST(ManualGateway, BadMediaTypeAndTimeoutAndNonAsciiReason) {
 // Qt speaks HTTP/2 to any server over HTTPS, and HTTP/2 responses carry no reason phrase: the failure texts
 // that end in the reason (the error toasts) name the status's standard phrase instead of nothing.
 TEST(ManualGateway, FailuresOverHttp2NameTheStandardReasonPhrase) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the HTTP/2 peer (nghttpd with a throw-away OpenSSL certificate) runs in the Linux suite";
+#endif
     talvo::testing::Http2TlsPeer peer;
     ASSERT_TRUE(peer.start()) << peer.output().toStdString();
     {

@@ -130,6 +130,10 @@ TEST_F(LocalServerTest, UserDataSettingsAndFeedback) {
 }
 
 TEST_F(LocalServerTest, SpokenPhraseIsTranscribedAndSubmittedForTraining) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the take is spoken by Linux tools (flite, sox, flac), which Wine starts without waiting "
+                    "for them: runs in the Linux suite";
+#endif
     signUp(freshEmail(), QStringLiteral("correct horse 4"));
     // Recordings go to training only with the user's consent.
     await(backend->client()->userV1UpdateUserSettingsPost({true}));
@@ -230,6 +234,9 @@ void expectSingleSignOn(const QString& server, bool serverRebuildsTheQuery) {
 } // namespace
 
 TEST(SingleSignOn, SignsInWhetherTheServerKeepsOrRebuildsTheCallbackQuery) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "starts a local server process of its own: runs in the Linux suite";
+#endif
     const QString program = qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN");
     if (serverUrl().isEmpty() || program.isEmpty()) {
         GTEST_SKIP()
@@ -253,6 +260,9 @@ TEST(SingleSignOn, SignsInWhetherTheServerKeepsOrRebuildsTheCallbackQuery) {
 // The server dies while a take is on its way: the upload fails with an error instead of hanging, the
 // take stays where it was, and once the server is back the next upload of the same session works.
 TEST(ServerKilledMidUpload, TheUploadFailsTheTakeStaysAndTheNextUploadWorks) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "kills a local server process of its own: runs in the Linux suite";
+#endif
     if (qEnvironmentVariable("TALVO_LOCAL_SERVER_BIN").isEmpty()) {
         GTEST_SKIP() << "TALVO_LOCAL_SERVER_BIN is not set";
     }

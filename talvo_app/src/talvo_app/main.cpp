@@ -9,6 +9,7 @@
 #include "talvo_app/root_tree.h"
 #include "talvo_app/utils/bring_to_front.h"
 #include "talvo_app/utils/build_version.h"
+#include "talvo_app/utils/interface_font.h"
 #include "talvo_app/utils/single_instance.h"
 
 #include "orvel_components/base/toasts/toast_builder.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Talvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Talvo"));
     talvo::applyBuildVersion();
+    talvo::useInstalledSansFont();
     QApplication::setQuitOnLastWindowClosed(true);
 
     // One application per user: a second start brings the running one to the front and ends.

@@ -8,6 +8,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCipher>
+#include <QSslConfiguration>
 #include <QStringDecoder>
 
 namespace orvel {
@@ -56,8 +58,8 @@ QString reasonPhrase(const QString& latin1, int statusCode) {
     return utf8.hasError() ? latin1 : decoded;
 }
 
-TransportProblem transportProblem(QNetworkReply::NetworkError error) {
-    switch (error) {
+TransportProblem transportProblem(const QNetworkReply& reply) {
+    switch (reply.error()) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -68,6 +70,15 @@ TransportProblem transportProblem(QNetworkReply::NetworkError error) {
         return TransportProblem::unreachable;
     case QNetworkReply::SslHandshakeFailedError:
         return TransportProblem::tls;
+#if QT_CONFIG(ssl)
+    case QNetworkReply::RemoteHostClosedError:
+        // Schannel reports a peer that answers the TLS greeting with plain text (an http:// server behind
+        // an https:// address) as a closed connection: before any encrypted session, that is TLS failing.
+        return reply.url().scheme() == QLatin1String("https") &&
+                       reply.sslConfiguration().sessionCipher().isNull()
+                   ? TransportProblem::tls
+                   : TransportProblem::other;
+#endif
     default:
         return TransportProblem::other;
     }
@@ -126,7 +137,7 @@ QCoro::Task<HttpResponse> HttpSender::finish(QNetworkReply* rawReply, std::chron
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        throw HttpTransportError(reply->errorString(), transportProblem(reply->error()), address);
+        throw HttpTransportError(reply->errorString(), transportProblem(*reply), address);
     }
     HttpResponse response;
     response.statusCode = status.toInt();

@@ -25,10 +25,14 @@ void prepareTemporaryDirectory() {
 } // namespace
 
 QString documentsDirectory() {
+#ifndef Q_OS_WIN
+    // On Windows an XDG variable is a Unix path passed down by a compatibility layer (or a leftover of a
+    // Unix toolset), never the user's documents folder: "/home/u/Documents" there means the current drive.
     const QString fromEnvironment = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
     if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment)) {
         return QDir::cleanPath(fromEnvironment);
     }
+#endif
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 

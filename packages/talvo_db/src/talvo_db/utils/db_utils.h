@@ -8,8 +8,8 @@
 
 namespace talvo::DbUtils {
 
-// The user's documents directory: $XDG_DOCUMENTS_DIR when it is an absolute path, else the platform's
-// (on Linux that also reads the user-dirs file, else ~/Documents).
+// The user's documents directory: on Unix $XDG_DOCUMENTS_DIR when it is an absolute path, else the
+// platform's (on Linux that also reads the user-dirs file, else ~/Documents; on Windows the known folder).
 QString documentsDirectory();
 
 // A lazily opened connection to "<name>.sqlite" in the user's documents directory, which is created
