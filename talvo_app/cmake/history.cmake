@@ -5,6 +5,7 @@ add_library(talvo_app_history_pages STATIC
   src/talvo_app/pages/history/history_sliver_list.cpp
   src/talvo_app/pages/history/pending_takes_strip.cpp
   src/talvo_app/pages/history/recording_list_model.cpp
+  src/talvo_app/pages/history/row_offsets.cpp
   src/talvo_app/pages/history/recording_tile.cpp
   src/talvo_app/pages/common/signed_in_page.cpp
   src/talvo_app/pages/home/amplitude_list.cpp
