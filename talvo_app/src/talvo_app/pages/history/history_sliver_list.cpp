@@ -4,9 +4,11 @@
 #include "orvel_components/themes/app_theme.h"
 #include "talvo_app/actions/recording_actions.h"
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
+#include "talvo_app/pages/history/history_accessible.h"
 #include "talvo_app/pages/history/recording_tile.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -72,6 +74,12 @@ QSize RecordingTileDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 }
 
 HistoryListView::HistoryListView(RecordingListModel* model, QWidget* parent) : QListView(parent), model_(model) {
+    // Rows named by their text with the hover actions, in place of QListView's selectable cells.
+    static const bool accessible = [] {
+        QAccessible::installFactory(&HistoryListAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setModel(model);
     delegate_ = new RecordingTileDelegate(this);
     setItemDelegate(delegate_);
@@ -84,7 +92,9 @@ HistoryListView::HistoryListView(RecordingListModel* model, QWidget* parent) : Q
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
-    rows_.reset(model_->rowCount(), 0);
+    rows_.reset(model_->rowCount(), estimatedHeight());
+    // Setting the scroll mode above scrolled to the first row; a list opens at the newest take.
+    followBottom_ = true;
 
     connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& index) { hoverRow(index.row()); });
     connect(model_, &QAbstractItemModel::dataChanged, this,
@@ -507,6 +517,11 @@ void HistoryListView::takesChanged(int first, int last) {
 void HistoryListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // Not QListView's, which asks its own layout for the row's number.
     QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void HistoryListView::keyPressEvent(QKeyEvent* event) {
