@@ -1,10 +1,12 @@
 # History, recording details and home screens.
 add_library(talvo_app_history_pages STATIC
   src/talvo_app/actions/recording_actions.cpp
+  src/talvo_app/pages/history/history_accessible.cpp
   src/talvo_app/pages/history/history_page.cpp
   src/talvo_app/pages/history/history_sliver_list.cpp
   src/talvo_app/pages/history/pending_takes_strip.cpp
   src/talvo_app/pages/history/recording_list_model.cpp
+  src/talvo_app/pages/history/row_offsets.cpp
   src/talvo_app/pages/history/recording_tile.cpp
   src/talvo_app/pages/common/signed_in_page.cpp
   src/talvo_app/pages/home/amplitude_list.cpp
@@ -23,6 +25,7 @@ target_link_libraries(talvo_app_history_pages PUBLIC talvo_app_lib talvo_app_fra
 add_talvo_test(NAME talvo_app_history_tests
   SOURCES
     tests/pages/history_page_test.cpp
+    tests/pages/history_list_view_test.cpp
     tests/pages/pending_takes_strip_test.cpp
     tests/pages/home_page_test.cpp
     tests/pages/recording_details_page_test.cpp

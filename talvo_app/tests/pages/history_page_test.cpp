@@ -12,6 +12,7 @@
 #include "talvo_app/pages/history/history_sliver_list.h"
 #include "talvo_app/pages/history/recording_tile.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEnterEvent>
@@ -204,6 +205,60 @@ TEST_F(HistoryPageTest, TrainingActionOnlyForWaitingTakesAndOpensTheDetails) {
     EXPECT_TRUE(std::holds_alternative<RecordingDetailsNavigationState>(navigation->state().value()));
     ASSERT_TRUE(runUntil([&] { return details->controller().value() != nullptr; }));
     EXPECT_EQ(details->controller().value()->id(), waiting.id);
+}
+
+// A screen reader reads each take as an item with its text, time and length, and can do what the pointer's
+// pop-ups do: copy, open for training (only while the take waits), delete after the confirmation.
+TEST_F(HistoryPageTest, ScreenReadersReadTheTakesAndUseTheirActions) {
+    const QDateTime morning(QDate(2026, 3, 4), QTime(9, 15));
+    const Recording spoken = insert(QStringLiteral("Hallo Welt"), std::nullopt, RecordingStatus::waiting, 7, morning);
+    const Recording silent = insert(QString(), std::nullopt, RecordingStatus::submitted, 0, morning.addSecs(60));
+    HistoryPage* page = openHistory();
+    ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 2; }));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view(page));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+
+    struct Row {
+        QString name;
+        QStringList actions;
+    };
+    const Row rows[] = {
+        {QStringLiteral("Hallo Welt"), {QStringLiteral("Kopieren"), QStringLiteral("Training"), QStringLiteral("Löschen")}},
+        {QStringLiteral("(kein Text erkannt)"), {QStringLiteral("Kopieren"), QStringLiteral("Löschen")}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), rows[i].name);
+        EXPECT_EQ(list->indexOfChild(item), i);
+        EXPECT_EQ(item->parent(), list);
+        ASSERT_NE(item->actionInterface(), nullptr);
+        EXPECT_EQ(item->actionInterface()->actionNames(), rows[i].actions);
+        const QRect shown = view(page)->visualRect(page->list()->model()->index(i));
+        EXPECT_EQ(item->rect(), QRect(view(page)->viewport()->mapToGlobal(shown.topLeft()), shown.size()));
+        EXPECT_EQ(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
+    }
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description), QStringLiteral("04.03.2026 09:15, Länge 0:07"));
+
+    list->child(0)->actionInterface()->doAction(QStringLiteral("Kopieren"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Hallo Welt"));
+
+    list->child(1)->actionInterface()->doAction(QStringLiteral("Löschen"));
+    ASSERT_TRUE(runUntil([&] { return modal() && showsText(modal(), RecordingActions::deleteConfirmationText(silent)); }));
+    click(buttonLabelled(modal(), QStringLiteral("Löschen")));
+    ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 1; }));
+    EXPECT_FALSE(row(silent.id).has_value());
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Hallo Welt"));
+
+    list->child(0)->actionInterface()->doAction(QStringLiteral("Training"));
+    EXPECT_TRUE(std::holds_alternative<RecordingDetailsNavigationState>(navigation->state().value()));
+    ASSERT_TRUE(runUntil([&] { return details->controller().value() != nullptr; }));
+    EXPECT_EQ(details->controller().value()->id(), spoken.id);
 }
 
 TEST_F(HistoryPageTest, PointerMovingOntoTheActionRowKeepsIt) {
