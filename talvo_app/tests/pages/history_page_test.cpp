@@ -1,4 +1,5 @@
 // The history screen and its list against a real database and file store.
+#include "../support/english_interface.h"
 #include "../support/tab_walk.h"
 #include "page_test_helpers.h"
 #include "signed_in_fixture.h"
@@ -143,8 +144,8 @@ TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
     EXPECT_EQ(orvel::ToastRecorder::shown().back().autoClose, std::optional(std::chrono::milliseconds(1000)));
 
     EXPECT_EQ(RecordingActions::deleteConfirmationText(take),
-              QStringLiteral("Bist du sicher, dass du diese Aufzeichnung mit dem Transkript: \"bearbeitet\" vom 05.03.2025 "
-                             "löschen möchtest?"));
+              QStringLiteral("Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: \"bearbeitet\" vom 05.03.2025 "
+                             "löschen möchten?"));
 }
 
 TEST_F(HistoryPageTest, DeletingAsksAndCancellingKeepsRowAndFile) {
@@ -287,11 +288,36 @@ TEST_F(HistoryPageTest, EntriesShowTheirTimeAndATakeWithoutTextSaysSo) {
         const QRect area = list->visualRect(page->list()->model()->index(row));
         return list->viewport()->grab(area).toImage();
     };
-    EXPECT_EQ(RecordingCardStyle::timeText(morning), QStringLiteral("04.03.2026 09:15"));
+    EXPECT_EQ(RecordingCardStyle::timeText(morning), QStringLiteral("04.03.2026, 09:15"));
     EXPECT_NE(rowImage(0), rowImage(1)) << "rows of the same text at different times look alike";
     EXPECT_EQ(page->list()->model()->index(2).data(Qt::DisplayRole).toString(),
               QStringLiteral("(kein Text erkannt)"));
     saveScreenshot(window.get(), QStringLiteral("history-times-light"));
+}
+
+// The English interface: the list's texts, the time in the English form and the header, in both themes.
+TEST_F(HistoryPageTest, EnglishInterfaceInBothThemes) {
+    const QDateTime evening(QDate(2026, 12, 21), QTime(15, 59));
+    insert(QStringLiteral("Please send the report to the team tomorrow morning."), std::nullopt, RecordingStatus::waiting,
+           0, evening);
+    insert(QString(), std::nullopt, RecordingStatus::waiting, 0, evening.addSecs(60));
+    EnglishInterface english;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
+        const QString theme = brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        HistoryPage* page = openHistory(brightness);
+        ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 2; }));
+        for (const char* text : {"History", "Recordings", "Settings", "Minimize", "Close"}) {
+            EXPECT_TRUE(runUntil([&] { return showsTextStarting(window.get(), QString::fromUtf8(text)); })) << text;
+        }
+        EXPECT_EQ(page->list()->model()->index(1).data(Qt::DisplayRole).toString(),
+                  QStringLiteral("(no text recognised)"));
+        QString time = RecordingCardStyle::timeText(evening);
+        time.replace(QChar(0x202F), QLatin1Char(' '));
+        EXPECT_EQ(time, QStringLiteral("12/21/2026, 3:59 PM"));
+        saveScreenshot(window.get(), QStringLiteral("history-english-") + theme);
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
 // Each write reaches the list as the rows it touched (no reset): the rows stay those of the database in
@@ -486,8 +512,8 @@ TEST_F(HistoryPageTest, TabWalkFollowsTheScreenAndItsModal) {
     HistoryPage* page = openHistory();
     const QStringList intended{
         QStringLiteral("Talvo"),         QStringLiteral("Feedback"),  QStringLiteral("Account"),
-        QStringLiteral("Einstellungen"), QStringLiteral("Minimize"),  QStringLiteral("Close"),
-        QStringLiteral("Back"),          QStringLiteral("Aufnahmen"), QStringLiteral("Aufnahme starten"),
+        QStringLiteral("Einstellungen"), QStringLiteral("Minimieren"),  QStringLiteral("Schließen"),
+        QStringLiteral("Zurück"),          QStringLiteral("Aufnahmen"), QStringLiteral("Aufnahme starten"),
         QStringLiteral("Talvo")};
     EXPECT_EQ(
         talvo::testing::tabWalk(window.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),

@@ -114,8 +114,8 @@ TEST_F(PendingStripTest, DiscardAsksFirstThenRemovesTheEntryAndItsAudio) {
     ASSERT_TRUE(runUntil([&] { return strip(page)->tiles().size() == 1; }));
     const QString question = PendingTakeTile::discardQuestion(take);
     EXPECT_EQ(question,
-              QStringLiteral("Bist du sicher, dass du die nicht transkribierte Aufnahme vom 14.12.2026 10:05 "
-                             "verwerfen möchtest? Die Audiodatei wird gelöscht."));
+              QStringLiteral("Sind Sie sicher, dass Sie die nicht transkribierte Aufnahme vom 14.12.2026, 10:05 "
+                             "verwerfen möchten? Die Audiodatei wird gelöscht."));
 
     click(buttonLabelled(strip(page)->tiles().first(), QStringLiteral("Verwerfen")));
     ASSERT_TRUE(runUntil([&] { return modal() && showsText(modal(), question); }));

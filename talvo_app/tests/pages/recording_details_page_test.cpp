@@ -117,7 +117,7 @@ TEST_F(RecordingDetailsPageTest, UnknownRecordingFailsAndThePageKeepsWaiting) {
         await(details->loadRecording(RecordingId::generate()));
         FAIL() << "loading an unknown recording succeeded";
     } catch (const orvel::Exception& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Recording not found"));
+        EXPECT_EQ(error.message(), QStringLiteral("Aufnahme nicht gefunden"));
     }
     QWidget* page = show([](QWidget* host) { return new RecordingDetailsPage(host); });
     EXPECT_EQ(page->findChild<RecordingDetailsBody*>(), nullptr);

@@ -7,6 +7,7 @@
 #include "talvo_app/pages/history/recording_tile.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -231,7 +232,7 @@ HistorySliverList::HistorySliverList(std::optional<AppSessionId> sessionId, std:
     stack_->addWidget(empty_);
     view_ = new HistoryListView(model_);
     // A Tab stop of its own (Return copies, Delete deletes the current take): a screen reader names it.
-    view_->setAccessibleName(QStringLiteral("Aufnahmen"));
+    view_->setAccessibleName(QCoreApplication::translate("HistorySliverList", "Aufnahmen"));
     stack_->addWidget(view_);
     stack_->setCurrentWidget(empty_);
     subscription_ = database->recordingsDao()->streamRecordingChanges(sessionId).listen(

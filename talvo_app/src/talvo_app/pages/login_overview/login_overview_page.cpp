@@ -17,6 +17,7 @@
 #include "talvo_server/sign_in_with_sso.h"
 #include "talvo_server/talvo_backend_bloc.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -27,14 +28,14 @@ namespace talvo {
 
 QString serverCardTitle(const ServerConfig& config) {
     if (config.key == QStringLiteral("env") || config.key == QStringLiteral("custom")) {
-        return QStringLiteral("Instanz: Benutzerdefiniert (") + config.key + QStringLiteral(")");
+        return QCoreApplication::translate("LoginOverviewPage", "Instanz: Benutzerdefiniert (") + config.key + QStringLiteral(")");
     }
-    return QStringLiteral("Instanz: ") + config.name;
+    return QCoreApplication::translate("LoginOverviewPage", "Instanz: ") + config.name;
 }
 
 std::optional<QString> serverCardUrl(const ServerConfig& config) {
     if (config.key == QStringLiteral("env") || config.key == QStringLiteral("custom")) {
-        return QStringLiteral("URL: ") + config.apiUrl;
+        return QCoreApplication::translate("LoginOverviewPage", "URL: ") + config.apiUrl;
     }
     return std::nullopt;
 }
@@ -87,7 +88,7 @@ AcceptTermsPage::AcceptTermsPage(QWidget* context) : QWidget(context) {
     auto bottom = vertical(12);
     bottom->layout()->addWidget(paragraph(prompt, Qt::AlignHCenter));
     bottom->layout()->addWidget(new orvel::Button(
-        QStringLiteral("Akzeptieren"),
+        QCoreApplication::translate("LoginOverviewPage", "Akzeptieren"),
         [settings] {
             orvel::fireAndForget(settings->updateAppSettingsBuilder([](const AppSettings& current) {
                 AppSettingsChanges changes;
@@ -130,15 +131,15 @@ LoginOverviewContent::LoginOverviewContent(QWidget* context) : QWidget(context) 
     if (config.ssoProvider && !config.ssoProvider->isEmpty()) {
         auto auth = backend->authBloc();
         bottom->layout()->addWidget(new orvel::Button(
-            QStringLiteral("Mit ") + config.ssoProviderName.value_or(QString()) + QStringLiteral(" anmelden"),
+            QCoreApplication::translate("LoginOverviewPage", "Mit %1 anmelden").arg(config.ssoProviderName.value_or(QString())),
             [auth, config] { orvel::fireAndForget(signInWithSSO(auth, config)); }, orvel::ButtonType::secondary,
             QStringLiteral("person")));
         bottom->layout()->addWidget(divider());
     }
-    bottom->layout()->addWidget(new orvel::Button(QStringLiteral("Mit Email anmelden"),
+    bottom->layout()->addWidget(new orvel::Button(QCoreApplication::translate("LoginOverviewPage", "Mit E-Mail anmelden"),
                                                   [navigation] { navigation->changeState(LoginState::signInEmail); },
                                                   orvel::ButtonType::secondary, QStringLiteral("email")));
-    bottom->layout()->addWidget(new orvel::Button(QStringLiteral("Neues Konto erstellen"),
+    bottom->layout()->addWidget(new orvel::Button(QCoreApplication::translate("LoginOverviewPage", "Neues Konto erstellen"),
                                                   [navigation] { navigation->changeState(LoginState::signUpEmail); },
                                                   orvel::ButtonType::primary, QStringLiteral("add")));
     buildPage(this, context, top, bottom);

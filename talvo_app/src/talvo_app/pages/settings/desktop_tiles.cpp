@@ -7,6 +7,7 @@
 #include "orvel_components/base/tiles/tile.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -31,9 +32,9 @@ orvel::SwitchTile* preferenceTile(const QString& title, const QString& descripti
 
 QString backgroundDescription() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        return QStringLiteral("Dieser Desktop hat keinen Infobereich: Schließen beendet Talvo.");
+        return QCoreApplication::translate("DesktopTiles", "Dieser Desktop hat keinen Infobereich: Schließen beendet Talvo.");
     }
-    return QStringLiteral("Schließen blendet das Fenster aus; Tastenkürzel und SpeechMike diktieren weiter.");
+    return QCoreApplication::translate("DesktopTiles", "Schließen blendet das Fenster aus; Tastenkürzel und SpeechMike diktieren weiter.");
 }
 } // namespace
 
@@ -47,8 +48,8 @@ AutostartTile::AutostartTile(QWidget* parent) : QWidget(parent) {
     error_->setObjectName(QStringLiteral("autostartError"));
     error_->hide();
     // The switch shows what is on the disk, also after a failure.
-    auto tile = preferenceTile(QStringLiteral("Beim Anmelden starten"),
-                               QStringLiteral("Talvo startet mit der Sitzung, ohne Fenster, im Infobereich."),
+    auto tile = preferenceTile(QCoreApplication::translate("DesktopTiles", "Beim Anmelden starten"),
+                               QCoreApplication::translate("DesktopTiles", "Talvo startet mit der Sitzung, ohne Fenster, im Infobereich."),
                                &Autostart::enabled, [this](bool on) {
                                    try {
                                        Autostart::setEnabled(on);
@@ -75,12 +76,12 @@ QList<QWidget*> desktopTiles(QWidget* context) {
     DesktopPreferences* preferences = &DesktopPreferences::instance();
     return {
         preferenceTile(
-            QStringLiteral("Beim Schließen im Hintergrund weiterlaufen"), backgroundDescription(),
+            QCoreApplication::translate("DesktopTiles", "Beim Schließen im Hintergrund weiterlaufen"), backgroundDescription(),
             [preferences] { return preferences->runInBackground(); },
             [preferences](bool on) { preferences->setRunInBackground(on); }),
         preferenceTile(
-            QStringLiteral("Aufnahmeanzeige"),
-            QStringLiteral("Ein kleiner Streifen unten auf dem Bildschirm zeigt laufende Aufnahmen, solange "
+            QCoreApplication::translate("DesktopTiles", "Aufnahmeanzeige"),
+            QCoreApplication::translate("DesktopTiles", "Ein kleiner Streifen unten auf dem Bildschirm zeigt laufende Aufnahmen, solange "
                            "das Fenster nicht im Vordergrund ist."),
             [preferences] { return preferences->showRecordingIndicator(); },
             [preferences](bool on) { preferences->setShowRecordingIndicator(on); }),
