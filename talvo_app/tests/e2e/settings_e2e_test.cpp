@@ -99,7 +99,7 @@ bool captureHotkey(E2eApp& app) {
         return false;
     }
     app.screenshot(QStringLiteral("2-hotkey-captured"));
-    return app.click(QStringLiteral("Save"), kButton) && app.waitUntilGone(QStringLiteral("Save"), kButton) &&
+    return app.click(QStringLiteral("Speichern"), kButton) && app.waitUntilGone(QStringLiteral("Speichern"), kButton) &&
            app.waitFor(kCapturedHotkey, kTappable);
 }
 

@@ -1,16 +1,18 @@
 #include "talvo_app/desktop/desktop_tray.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 
 DesktopTray::DesktopTray(TrayCommands commands, QObject* parent)
     : QObject(parent), commands_(std::move(commands)) {
     dictation_ =
-        menu_.addAction(QStringLiteral("Diktat starten"), this, [this] { commands_.toggleDictation(); });
-    menu_.addAction(QStringLiteral("Fenster anzeigen"), this, [this] { commands_.showWindow(); });
-    history_ = menu_.addAction(QStringLiteral("Historie"), this, [this] { commands_.showHistory(); });
-    settings_ = menu_.addAction(QStringLiteral("Einstellungen"), this, [this] { commands_.showSettings(); });
+        menu_.addAction(QCoreApplication::translate("DesktopTray", "Diktat starten"), this, [this] { commands_.toggleDictation(); });
+    menu_.addAction(QCoreApplication::translate("DesktopTray", "Fenster anzeigen"), this, [this] { commands_.showWindow(); });
+    history_ = menu_.addAction(QCoreApplication::translate("DesktopTray", "Historie"), this, [this] { commands_.showHistory(); });
+    settings_ = menu_.addAction(QCoreApplication::translate("DesktopTray", "Einstellungen"), this, [this] { commands_.showSettings(); });
     menu_.addSeparator();
-    menu_.addAction(QStringLiteral("Beenden"), this, [this] { commands_.quit(); });
+    menu_.addAction(QCoreApplication::translate("DesktopTray", "Beenden"), this, [this] { commands_.quit(); });
     icon_.setContextMenu(&menu_);
     connect(&icon_, &QSystemTrayIcon::activated, this, &DesktopTray::onActivated);
     setSignedIn(false);
@@ -22,8 +24,8 @@ void DesktopTray::setState(TrayState state) {
     state_ = state;
     icon_.setIcon(trayIcon(state));
     icon_.setToolTip(trayToolTip(state));
-    dictation_->setText(state == TrayState::recording ? QStringLiteral("Diktat beenden")
-                                                      : QStringLiteral("Diktat starten"));
+    dictation_->setText(state == TrayState::recording ? QCoreApplication::translate("DesktopTray", "Diktat beenden")
+                                                      : QCoreApplication::translate("DesktopTray", "Diktat starten"));
 }
 
 void DesktopTray::setSignedIn(bool signedIn) {

@@ -4,13 +4,15 @@
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 
 const QList<FeedbackCategoryInfo>& feedbackCategories() {
     static const QList<FeedbackCategoryInfo> categories{
-        {FeedbackCategory::bug, QStringLiteral("Fehler melden"), QStringLiteral("bug_report")},
-        {FeedbackCategory::general, QStringLiteral("Allgemeines Feedback"), QStringLiteral("chat_bubble_outline")},
-        {FeedbackCategory::featureRequest, QStringLiteral("Feature-Wunsch"), QStringLiteral("lightbulb_outline")},
+        {FeedbackCategory::bug, QCoreApplication::translate("FeedbackBloc", "Fehler melden"), QStringLiteral("bug_report")},
+        {FeedbackCategory::general, QCoreApplication::translate("FeedbackBloc", "Allgemeines Feedback"), QStringLiteral("chat_bubble_outline")},
+        {FeedbackCategory::featureRequest, QCoreApplication::translate("FeedbackBloc", "Feature-Wunsch"), QStringLiteral("lightbulb_outline")},
     };
     return categories;
 }

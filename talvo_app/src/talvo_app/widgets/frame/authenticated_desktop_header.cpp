@@ -3,6 +3,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 
 namespace talvo {
@@ -58,7 +59,7 @@ orvel::IconView* headerIcon(orvel::Brightness brightness, const QString& name) {
 HeaderTappable* FeedbackButton(orvel::Brightness brightness, std::shared_ptr<NavigationBloc> navigation,
                                std::optional<NavigationState> currentPageState) {
     const bool onFeedback = isFeedback(currentPageState);
-    return new HeaderTappable(brightness, QStringLiteral("Feedback"),
+    return new HeaderTappable(brightness, QCoreApplication::translate("AuthenticatedDesktopHeader", "Feedback"),
                               [navigation, onFeedback] {
                                   if (onFeedback) {
                                       navigation->goBack();
@@ -93,7 +94,7 @@ AuthenticatedAccountButton::AuthenticatedAccountButton(orvel::Brightness brightn
                                                        std::shared_ptr<NavigationBloc> navigation,
                                                        std::shared_ptr<UserBloc> userBloc, ElidedLabel* name,
                                                        QWidget* parent)
-    : HeaderTappable(brightness, QStringLiteral("Account"),
+    : HeaderTappable(brightness, QCoreApplication::translate("AuthenticatedDesktopHeader", "Account"),
                      [navigation] {
                          if (std::holds_alternative<AccountNavigationState>(navigation->state().value())) {
                              navigation->goBack();

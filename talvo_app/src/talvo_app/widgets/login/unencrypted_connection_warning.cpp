@@ -1,5 +1,6 @@
 #include "talvo_app/widgets/login/unencrypted_connection_warning.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QUrl>
 
@@ -19,7 +20,7 @@ bool sendsInClearText(const QString& apiUrl) {
 }
 
 QString UnencryptedConnectionWarning::description(const QString& apiUrl) {
-    return QStringLiteral("Diese Instanz (%1) wird über http ohne Verschlüsselung angesprochen. Ihr Passwort, Ihr "
+    return QCoreApplication::translate("UnencryptedConnectionWarning", "Diese Instanz (%1) wird über http ohne Verschlüsselung angesprochen. Ihr Passwort, Ihr "
                           "Anmelde-Token und Ihre Diktate würden unverschlüsselt über das Netzwerk übertragen und "
                           "könnten unterwegs mitgelesen werden. Melden Sie sich nur an, wenn Sie dem Netzwerk "
                           "vertrauen, oder verwenden Sie eine https-Adresse.")
