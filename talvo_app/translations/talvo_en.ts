@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="de_DE">
 <context>
+    <name>AcceptTermsPage</name>
+    <message>
+        <source>Wenn Sie mit der Nutzung von Talvo unter den beschriebenen Bedingungen einverstanden sind, klicken Sie bitte auf „Akzeptieren“.</source>
+        <translation>If you agree to use Talvo under the conditions described, please click “Accept”.</translation>
+    </message>
+</context>
+<context>
     <name>AccountPage</name>
     <message>
         <source>Details</source>
@@ -179,7 +186,7 @@
     </message>
     <message>
         <source>„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder https:// ein, zum Beispiel https://talvo.example.org/api.</source>
-        <translation>“%1” is not a valid address. Enter the instance&apos;s API URL with http:// or https://, for example https://talvo.example.org/api.</translation>
+        <translation>“%1” is not a valid address. Enter the instance's API URL with http:// or https://, for example https://talvo.example.org/api.</translation>
     </message>
 </context>
 <context>
@@ -206,6 +213,10 @@
     <message>
         <source>Talvo läuft im Hintergrund weiter</source>
         <translation>Talvo keeps running in the background</translation>
+    </message>
+    <message>
+        <source>Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. Ein Klick auf das Talvo-Symbol im Infobereich öffnet das Fenster wieder, „Beenden“ in seinem Menü schließt Talvo.</source>
+        <translation>Dictating with the hotkey and the SpeechMike keeps working. A click on the Talvo icon in the notification area opens the window again; “Quit” in its menu closes Talvo.</translation>
     </message>
 </context>
 <context>
@@ -687,6 +698,13 @@ Address: </translation>
     </message>
 </context>
 <context>
+    <name>LoginOverviewContent</name>
+    <message>
+        <source>Wählen Sie Ihre Talvo-Instanz aus. Dies ist der Talvo-Server, mit dem sich Ihre App verbinden soll.</source>
+        <translation>Choose your Talvo instance. This is the Talvo server your app should connect to.</translation>
+    </message>
+</context>
+<context>
     <name>LoginOverviewPage</name>
     <message>
         <source>Instanz: Benutzerdefiniert (</source>
@@ -891,8 +909,8 @@ Address: </translation>
         <translation>(no text recognised)</translation>
     </message>
     <message>
-        <source>Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: &quot;%1&quot; vom %2 löschen möchten?</source>
-        <translation>Are you sure you want to delete this recording with the transcript &quot;%1&quot; of %2?</translation>
+        <source>Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: "%1" vom %2 löschen möchten?</source>
+        <translation>Are you sure you want to delete this recording with the transcript "%1" of %2?</translation>
     </message>
 </context>
 <context>
@@ -1196,7 +1214,7 @@ Address: </translation>
     </message>
     <message>
         <source>Wie die Sprache des Systems</source>
-        <translation>Like the system&apos;s language</translation>
+        <translation>Like the system's language</translation>
     </message>
     <message>
         <source>Sprache auswählen</source>

@@ -55,7 +55,7 @@ TEST_F(LoginPagesTest, TermsAreShownUntilAcceptedAndStayAcceptedAfterARestart) {
     auto page = show([](QWidget* context) { return new LoginOverviewPage(context); });
     ASSERT_TRUE(runUntil([&] { return talvo::testing::findWidget<AcceptTermsPage>(page) != nullptr; }));
     EXPECT_TRUE(hasText(QStringLiteral("Willkommen bei Talvo")));
-    EXPECT_TRUE(hasText(AcceptTermsPage::prompt));
+    EXPECT_TRUE(hasText(AcceptTermsPage::prompt()));
     EXPECT_EQ(buttonLabels(), QStringList{QStringLiteral("Akzeptieren")}) << "no other way forward";
     saveScreenshot(QStringLiteral("login-terms-light"));
 

@@ -38,9 +38,11 @@ struct DictationSource {
 class DesktopPresence : public QObject {
 public:
     static QString kBackgroundNoticeTitle() { return QCoreApplication::translate("DesktopPresence", "Talvo läuft im Hintergrund weiter"); }
-    static inline const QString kBackgroundNoticeText = QStringLiteral(
+    static QString kBackgroundNoticeText() {
+        return QCoreApplication::translate("DesktopPresence",
         "Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. Ein Klick auf das Talvo-Symbol im "
         "Infobereich öffnet das Fenster wieder, „Beenden“ in seinem Menü schließt Talvo.");
+    }
 
     explicit DesktopPresence(QWidget* window);
     ~DesktopPresence() override;
