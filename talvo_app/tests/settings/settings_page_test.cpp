@@ -144,7 +144,7 @@ TEST_F(SettingsPageTest, SignedOutShowsAppFurtherAndUpdatesAndBothWaysOutLeadToT
                                                 QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     EXPECT_EQ(page->container()->page()->header()->titleLabel()->text(), QStringLiteral("Einstellungen"));
     for (const QString& title : {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"), QStringLiteral("Immer im Vordergrund"),
-                                 QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
+                                 QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Sprache"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
                                  QStringLiteral("Datenschutzerklärung"), QStringLiteral("Impressum"), QStringLiteral("Lizenzen"),
                                  QStringLiteral("Erweiterte Einstellungen"), QStringLiteral("Über uns"),
                                  QStringLiteral("Nach Updates suchen")}) {
