@@ -58,10 +58,9 @@ QString pluginMissingTitle() {
     return QCoreApplication::translate("Main", "Diktiergeräte und globales Tastenkürzel nicht verfügbar");
 }
 QString pluginMissingText() {
-    return QCoreApplication::translate(
-        "Main",
-        "Die Erweiterung für Diktiergeräte und das globale Tastenkürzel konnte nicht geladen werden. Diktieren Sie mit "
-        "der Aufnahme-Schaltfläche im Fenster.");
+    return QCoreApplication::translate("Main", "Die Erweiterung für Diktiergeräte und das globale "
+                                               "Tastenkürzel konnte nicht geladen werden. Diktieren Sie mit "
+                                               "der Aufnahme-Schaltfläche im Fenster.");
 }
 
 void runApp(std::shared_ptr<AppCore> appCore, RootWindow* window) {

@@ -98,7 +98,8 @@ bool signUpThroughScreens(E2eApp& app, const E2eAccount& account, const QString&
 
 bool signInThroughScreens(E2eApp& app, const E2eAccount& account, const QString& stepPrefix) {
     if (!app.waitFor(QStringLiteral("Mit E-Mail anmelden"), kButton) ||
-        !app.click(QStringLiteral("Mit E-Mail anmelden"), kButton) || !app.waitFor(QStringLiteral("Anmelden"), kButton)) {
+        !app.click(QStringLiteral("Mit E-Mail anmelden"), kButton) ||
+        !app.waitFor(QStringLiteral("Anmelden"), kButton)) {
         return false;
     }
     if (!fill(app, QStringLiteral("Geben Sie Ihre E-Mail-Adresse ein"), account.email) ||

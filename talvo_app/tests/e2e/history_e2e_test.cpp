@@ -92,12 +92,14 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
 
     // The details of the other take, played to its end.
     ASSERT_TRUE(clickRowAction(app, first, QStringLiteral("Training")));
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(10))) << app.output().toStdString();
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(10)))
+        << app.output().toStdString();
     app.screenshot(QStringLiteral("7-details"));
     ASSERT_TRUE(app.click(QStringLiteral("Abspielen"), kTappable));
     EXPECT_TRUE(app.waitFor(QStringLiteral("Pause"), kTappable, seconds(5)));
     app.screenshot(QStringLiteral("8-playing"));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(15))) << "the playback did not end";
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(15)))
+        << "the playback did not end";
 
     // The corrected transcript is saved while typing: back in the history the take shows it.
     ASSERT_TRUE(app.click(QStringLiteral("Transkript"), QStringLiteral("editor")));

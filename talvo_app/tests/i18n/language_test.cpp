@@ -37,11 +37,13 @@ TEST(UiLanguage, EnglishTranslatesTheGermanSourceTextsAndGermanRestoresThem) {
     installUiLanguage(QLocale(QLocale::English));
     EXPECT_EQ(installedUiLanguage(), QLocale::English);
     EXPECT_EQ(QCoreApplication::translate(context, source), QStringLiteral("Recording finished"));
-    EXPECT_EQ(QCoreApplication::translate("RecordStatus",
-                                          "Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie %1 gedrückt, um die Transkription zu starten")
-                  .arg(QStringLiteral("Strg+Alt")),
-              QStringLiteral("Click the record button or hold Strg+Alt to start transcribing"));
-    EXPECT_FALSE(installUiLanguage(QLocale(QLocale::English, QLocale::UnitedKingdom))) << "same language, no change";
+    EXPECT_EQ(
+        QCoreApplication::translate("RecordStatus", "Klicken Sie auf die Aufnahme-Schaltfläche oder halten "
+                                                    "Sie %1 gedrückt, um die Transkription zu starten")
+            .arg(QStringLiteral("Strg+Alt")),
+        QStringLiteral("Click the record button or hold Strg+Alt to start transcribing"));
+    EXPECT_FALSE(installUiLanguage(QLocale(QLocale::English, QLocale::UnitedKingdom)))
+        << "same language, no change";
     EXPECT_TRUE(installUiLanguage(QLocale(QLocale::German, QLocale::Austria)));
     EXPECT_EQ(QCoreApplication::translate(context, source), QString::fromUtf8(source));
 }
@@ -55,7 +57,7 @@ TEST(LocaleFormat, DatesAndDurationsInTheLanguagesForm) {
         qint64 milliseconds;
         const char* duration;
     } durations[] = {
-        {german, 13'400, "13,4 s"}, {english, 13'400, "13.4 s"}, {german, 800, "0,8 s"},
+        {german, 13'400, "13,4 s"},  {english, 13'400, "13.4 s"},   {german, 800, "0,8 s"},
         {english, 59'940, "59.9 s"}, {german, 125'000, "2:05 min"}, {english, 3'600'000, "60:00 min"},
     };
     for (const auto& d : durations) {

@@ -47,7 +47,8 @@ TEST(Translations, EnglishIsCompleteAndInStepWithTheSources) {
     const QString committed = QStringLiteral(TALVO_TRANSLATIONS_DIR "/talvo_en.ts");
     const Messages before = readTs(committed);
     EXPECT_GT(before.all.size(), 200);
-    EXPECT_TRUE(before.unfinished.isEmpty()) << "untranslated:\n" << before.unfinished.join(u'\n').toStdString();
+    EXPECT_TRUE(before.unfinished.isEmpty()) << "untranslated:\n"
+                                             << before.unfinished.join(u'\n').toStdString();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -77,8 +77,9 @@ TEST_F(LoginPagesTest, PresetServerOffersSingleSignOnAboveEmail) {
     auto content = talvo::testing::findWidget<LoginOverviewContent>(page);
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->serverCard()->titleLabel()->text(), QStringLiteral("Instanz: ") + ServerPresets::velmar().name);
-    EXPECT_EQ(buttonLabels(), (QStringList{QStringLiteral("Mit ZRB-SSO anmelden"), QStringLiteral("Mit E-Mail anmelden"),
-                                           QStringLiteral("Neues Konto erstellen")}));
+    EXPECT_EQ(buttonLabels(),
+              (QStringList{QStringLiteral("Mit ZRB-SSO anmelden"), QStringLiteral("Mit E-Mail anmelden"),
+                           QStringLiteral("Neues Konto erstellen")}));
     const auto frames = talvo::testing::findWidgets<QFrame>(page);
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](QFrame* f) { return f->frameShape() == QFrame::HLine; }))
         << "a divider below the single sign-on button";
@@ -94,7 +95,8 @@ TEST_F(LoginPagesTest, CustomServerCardShowsItsKeyAndAddressAndHasNoSingleSignOn
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->serverCard()->titleLabel()->text(), QStringLiteral("Instanz: Benutzerdefiniert (custom)"));
     EXPECT_TRUE(hasText(QStringLiteral("URL: https://talvo.example.org/api")));
-    EXPECT_EQ(buttonLabels(), (QStringList{QStringLiteral("Mit E-Mail anmelden"), QStringLiteral("Neues Konto erstellen")}));
+    EXPECT_EQ(buttonLabels(),
+              (QStringList{QStringLiteral("Mit E-Mail anmelden"), QStringLiteral("Neues Konto erstellen")}));
     for (auto line : talvo::testing::findWidgets<QFrame>(page)) {
         EXPECT_NE(line->frameShape(), QFrame::HLine) << "no divider without single sign-on";
     }
@@ -180,8 +182,9 @@ TEST_F(LoginPagesTest, LegalLinksOpenTheTermsAndThePrivacyPolicy) {
     for (const auto& span : spans) {
         sentence += span.text;
     }
-    EXPECT_EQ(sentence, QStringLiteral("Mit der Registrierung stimmen Sie unseren Nutzungsbedingungen und unserer "
-                                       "Datenschutzerklärung zu."));
+    EXPECT_EQ(sentence,
+              QStringLiteral("Mit der Registrierung stimmen Sie unseren Nutzungsbedingungen und unserer "
+                             "Datenschutzerklärung zu."));
     page->legalText()->activate(1);
     page->legalText()->activate(3);
     page->legalText()->activate(0);
@@ -254,7 +257,8 @@ TEST_F(LoginPagesTest, ErrorAlertIsScrolledIntoViewAndNamesTheUnreachableServer)
 TEST_F(LoginPagesTest, TabWalkFollowsEachFormFromItsFirstField) {
     // The header, then the page's back button, in reading order.
     const QStringList header{QStringLiteral("Talvo"), QStringLiteral("Einstellungen"),
-                             QStringLiteral("Minimieren"), QStringLiteral("Schließen"), QStringLiteral("Zurück")};
+                             QStringLiteral("Minimieren"), QStringLiteral("Schließen"),
+                             QStringLiteral("Zurück")};
     const std::vector<std::pair<std::function<QWidget*(QWidget*)>, QStringList>> screens{
         {[](QWidget* context) { return new SignInEmailPage(context); },
          QStringList{QStringLiteral("Email"), QStringLiteral("Passwort"), QStringLiteral("Passwort anzeigen"),

@@ -143,9 +143,11 @@ TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
     EXPECT_EQ(orvel::ToastRecorder::shown().back().title, QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"));
     EXPECT_EQ(orvel::ToastRecorder::shown().back().autoClose, std::optional(std::chrono::milliseconds(1000)));
 
-    EXPECT_EQ(RecordingActions::deleteConfirmationText(take),
-              QStringLiteral("Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: \"bearbeitet\" vom 05.03.2025 "
-                             "löschen möchten?"));
+    EXPECT_EQ(
+        RecordingActions::deleteConfirmationText(take),
+        QStringLiteral(
+            "Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: \"bearbeitet\" vom 05.03.2025 "
+            "löschen möchten?"));
 }
 
 TEST_F(HistoryPageTest, DeletingAsksAndCancellingKeepsRowAndFile) {
@@ -298,17 +300,19 @@ TEST_F(HistoryPageTest, EntriesShowTheirTimeAndATakeWithoutTextSaysSo) {
 // The English interface: the list's texts, the time in the English form and the header, in both themes.
 TEST_F(HistoryPageTest, EnglishInterfaceInBothThemes) {
     const QDateTime evening(QDate(2026, 12, 21), QTime(15, 59));
-    insert(QStringLiteral("Please send the report to the team tomorrow morning."), std::nullopt, RecordingStatus::waiting,
-           0, evening);
+    insert(QStringLiteral("Please send the report to the team tomorrow morning."), std::nullopt,
+           RecordingStatus::waiting, 0, evening);
     insert(QString(), std::nullopt, RecordingStatus::waiting, 0, evening.addSecs(60));
     EnglishInterface english;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
-        const QString theme = brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        const QString theme =
+            brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
         HistoryPage* page = openHistory(brightness);
         ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 2; }));
         for (const char* text : {"History", "Recordings", "Settings", "Minimize", "Close"}) {
-            EXPECT_TRUE(runUntil([&] { return showsTextStarting(window.get(), QString::fromUtf8(text)); })) << text;
+            EXPECT_TRUE(runUntil([&] { return showsTextStarting(window.get(), QString::fromUtf8(text)); }))
+                << text;
         }
         EXPECT_EQ(page->list()->model()->index(1).data(Qt::DisplayRole).toString(),
                   QStringLiteral("(no text recognised)"));
@@ -511,9 +515,9 @@ TEST_F(HistoryPageTest, TabWalkFollowsTheScreenAndItsModal) {
         insert(QStringLiteral("Eins zwei drei."), std::nullopt, RecordingStatus::waiting, 0);
     HistoryPage* page = openHistory();
     const QStringList intended{
-        QStringLiteral("Talvo"),         QStringLiteral("Feedback"),  QStringLiteral("Account"),
-        QStringLiteral("Einstellungen"), QStringLiteral("Minimieren"),  QStringLiteral("Schließen"),
-        QStringLiteral("Zurück"),          QStringLiteral("Aufnahmen"), QStringLiteral("Aufnahme starten"),
+        QStringLiteral("Talvo"),         QStringLiteral("Feedback"),   QStringLiteral("Account"),
+        QStringLiteral("Einstellungen"), QStringLiteral("Minimieren"), QStringLiteral("Schließen"),
+        QStringLiteral("Zurück"),        QStringLiteral("Aufnahmen"),  QStringLiteral("Aufnahme starten"),
         QStringLiteral("Talvo")};
     EXPECT_EQ(
         talvo::testing::tabWalk(window.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),

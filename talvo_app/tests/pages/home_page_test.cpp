@@ -94,8 +94,9 @@ TEST_F(HomePageTest, CompactIdleShowsHistoryButtonInstructionAndRedButton) {
     EXPECT_EQ(history->tooltipText(), QStringLiteral("Historie"));
     auto instruction = page->findChild<RecordingInstruction*>();
     ASSERT_NE(instruction, nullptr);
-    EXPECT_EQ(instruction->text(), QStringLiteral("Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie Win (Rechts) "
-                                                  "gedrückt, um die Transkription zu starten"))
+    EXPECT_EQ(instruction->text(),
+              QStringLiteral("Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie Win (Rechts) "
+                             "gedrückt, um die Transkription zu starten"))
         << instruction->text().toStdString();
     AudioRecordButton* button = recordButton(page);
     ASSERT_NE(button, nullptr);
@@ -184,9 +185,12 @@ TEST_F(HomePageTest, FailureTextExplainsItself) {
         std::shared_ptr<const TranscribeError> error;
         QString body;
     };
-    for (const Case& c : {Case{std::make_shared<RecordingTooShortTranscribeError>(),
-                               QStringLiteral("Die Aufnahme war zu kurz. Bitte versuchen Sie es erneut und sprechen Sie etwas länger.")},
-                          Case{nullptr, QStringLiteral("Ein unbekannter Fehler ist aufgetreten. Bitte versuchen Sie es erneut.")}}) {
+    for (const Case& c :
+         {Case{std::make_shared<RecordingTooShortTranscribeError>(),
+               QStringLiteral(
+                   "Die Aufnahme war zu kurz. Bitte versuchen Sie es erneut und sprechen Sie etwas länger.")},
+          Case{nullptr,
+               QStringLiteral("Ein unbekannter Fehler ist aufgetreten. Bitte versuchen Sie es erneut.")}}) {
         controller().transcribeError().add(c.error);
         controller().recordingStatus().add(DictationRecordingStatus::error);
         drainEvents();
@@ -268,7 +272,8 @@ TEST_F(HomePageTest, ShortTakeWithTheButtonIsRejectedAndExplained) {
     EXPECT_FALSE(frozen->isTicking());
     click(page->findChild<RecordingStatusText*>()->findChild<orvel::Tappable*>());
     EXPECT_TRUE(runUntil([&] {
-        return modal() && showsText(modal(), QStringLiteral("Die Aufnahme war zu kurz. Bitte versuchen Sie es erneut und sprechen Sie etwas länger."));
+        return modal() && showsText(modal(), QStringLiteral("Die Aufnahme war zu kurz. Bitte versuchen Sie "
+                                                            "es erneut und sprechen Sie etwas länger."));
     }));
 }
 
@@ -288,11 +293,13 @@ TEST_F(HomePageTest, BothFormsInBothThemes) {
 TEST_F(HomePageTest, EnglishInterfaceInBothThemes) {
     EnglishInterface english;
     for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
-        const QString theme = brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        const QString theme =
+            brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
         openHome(HomePageType::expanded, brightness);
         for (const char* text : {"History", "Click the record button or hold ", "Start recording", "Settings",
                                  "Minimize", "Close"}) {
-            EXPECT_TRUE(runUntil([&] { return showsTextStarting(window.get(), QString::fromUtf8(text)); })) << text;
+            EXPECT_TRUE(runUntil([&] { return showsTextStarting(window.get(), QString::fromUtf8(text)); }))
+                << text;
         }
         for (const char* german : {"Historie", "Aufnahme starten", "Einstellungen", "Schließen"}) {
             EXPECT_FALSE(interfaceTexts(window.get()).contains(QString::fromUtf8(german))) << german;
@@ -304,8 +311,8 @@ TEST_F(HomePageTest, EnglishInterfaceInBothThemes) {
 // Tab walks the header, then the screen's own controls in reading order, and comes back round; every
 // stop is a named control (the list of takes included), none a container.
 TEST_F(HomePageTest, TabWalkFollowsTheScreen) {
-    const QStringList header{QStringLiteral("Talvo"),    QStringLiteral("Feedback"),
-                             QStringLiteral("Account"),  QStringLiteral("Einstellungen"),
+    const QStringList header{QStringLiteral("Talvo"),      QStringLiteral("Feedback"),
+                             QStringLiteral("Account"),    QStringLiteral("Einstellungen"),
                              QStringLiteral("Minimieren"), QStringLiteral("Schließen")};
     insert(QStringLiteral("Eins zwei drei."), std::nullopt, RecordingStatus::waiting, 0);
     const std::vector<std::pair<HomePageType, QStringList>> screens{

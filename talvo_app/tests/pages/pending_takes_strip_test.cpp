@@ -113,9 +113,10 @@ TEST_F(PendingStripTest, DiscardAsksFirstThenRemovesTheEntryAndItsAudio) {
         keep(QStringLiteral("Anmeldung abgelaufen"), 1.0, QDateTime(QDate(2026, 12, 14), QTime(10, 5, 0)));
     ASSERT_TRUE(runUntil([&] { return strip(page)->tiles().size() == 1; }));
     const QString question = PendingTakeTile::discardQuestion(take);
-    EXPECT_EQ(question,
-              QStringLiteral("Sind Sie sicher, dass Sie die nicht transkribierte Aufnahme vom 14.12.2026, 10:05 "
-                             "verwerfen möchten? Die Audiodatei wird gelöscht."));
+    EXPECT_EQ(
+        question,
+        QStringLiteral("Sind Sie sicher, dass Sie die nicht transkribierte Aufnahme vom 14.12.2026, 10:05 "
+                       "verwerfen möchten? Die Audiodatei wird gelöscht."));
 
     click(buttonLabelled(strip(page)->tiles().first(), QStringLiteral("Verwerfen")));
     ASSERT_TRUE(runUntil([&] { return modal() && showsText(modal(), question); }));

@@ -143,11 +143,13 @@ TEST_F(SettingsPageTest, SignedOutShowsAppFurtherAndUpdatesAndBothWaysOutLeadToT
     EXPECT_EQ(sectionTitles(page), (QStringList{QStringLiteral("App"), QStringLiteral("Desktop"),
                                                 QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     EXPECT_EQ(page->container()->page()->header()->titleLabel()->text(), QStringLiteral("Einstellungen"));
-    for (const QString& title : {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"), QStringLiteral("Immer im Vordergrund"),
-                                 QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Sprache"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
-                                 QStringLiteral("Datenschutzerklärung"), QStringLiteral("Impressum"), QStringLiteral("Lizenzen"),
-                                 QStringLiteral("Erweiterte Einstellungen"), QStringLiteral("Über uns"),
-                                 QStringLiteral("Nach Updates suchen")}) {
+    for (const QString& title :
+         {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"),
+          QStringLiteral("Immer im Vordergrund"), QStringLiteral("Durchscheinendes Fenster"),
+          QStringLiteral("Sprache"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
+          QStringLiteral("Datenschutzerklärung"), QStringLiteral("Impressum"), QStringLiteral("Lizenzen"),
+          QStringLiteral("Erweiterte Einstellungen"), QStringLiteral("Über uns"),
+          QStringLiteral("Nach Updates suchen")}) {
         EXPECT_NE(tileTitled(page, title), nullptr) << title.toStdString();
     }
     EXPECT_EQ(tileTitled(page, QStringLiteral("Hotkey")), nullptr) << "no dictation settings while signed out";
@@ -509,39 +511,41 @@ TEST_F(SettingsPageTest, LanguageChoiceSwitchesTheInterfaceAtOnceAndIsKept) {
         auto content = new QWidget;
         new QVBoxLayout(content);
         content->layout()->setContentsMargins(0, 0, 0, 0);
-        auto root = orvel::MultiBlocProvider::build(
-            {orvel::BlocDefiner(settings), orvel::BlocDefiner(dictation.bloc), orvel::BlocDefiner(dictation.hid)},
-            content);
+        auto root =
+            orvel::MultiBlocProvider::build({orvel::BlocDefiner(settings), orvel::BlocDefiner(dictation.bloc),
+                                             orvel::BlocDefiner(dictation.hid)},
+                                            content);
         content->layout()->addWidget(SettingsPage::signedOut([] {}, content));
         return root;
     });
     shell.show();
     drainEvents();
-    ASSERT_NE(tileTitled(&shell, QStringLiteral("Sprache")), nullptr) << "the test environment's desktop is German";
+    ASSERT_NE(tileTitled(&shell, QStringLiteral("Sprache")), nullptr)
+        << "the test environment's desktop is German";
     EXPECT_TRUE(showsText(&shell, QStringLiteral("System")));
 
     click(tileTitled(&shell, QStringLiteral("Sprache")));
     orvel::ModalOverlay* modal = openModal(&shell);
     ASSERT_NE(modal, nullptr);
     EXPECT_TRUE(showsText(modal, QStringLiteral("Sprache auswählen")));
-    for (const QString& choice : {QStringLiteral("System"), QStringLiteral("Deutsch"), QStringLiteral("English")}) {
+    for (const QString& choice :
+         {QStringLiteral("System"), QStringLiteral("Deutsch"), QStringLiteral("English")}) {
         EXPECT_NE(tileTitled(modal, choice), nullptr) << choice.toStdString();
     }
     click(tileTitled(modal, QStringLiteral("English")));
     ASSERT_TRUE(waitFor([](const AppSettings& s) { return s.locale == AppLocale::en; }));
     ASSERT_TRUE(runUntil([&] { return tileTitled(&shell, QStringLiteral("Language")) != nullptr; }));
     EXPECT_EQ(installedUiLanguage(), QLocale::English);
-    for (const QString& title : {QStringLiteral("Appearance"), QStringLiteral("View"), QStringLiteral("Always on top"),
-                                 QStringLiteral("Translucent window"), QStringLiteral("Licences"),
-                                 QStringLiteral("Check for updates")}) {
+    for (const QString& title : {QStringLiteral("Appearance"), QStringLiteral("View"),
+                                 QStringLiteral("Always on top"), QStringLiteral("Translucent window"),
+                                 QStringLiteral("Licences"), QStringLiteral("Check for updates")}) {
         EXPECT_NE(tileTitled(&shell, title), nullptr) << title.toStdString();
     }
     EXPECT_TRUE(showsText(&shell, QStringLiteral("English")));
     EXPECT_EQ(tileTitled(&shell, QStringLiteral("Erscheinungsbild")), nullptr) << "no German left";
     screenshot(&shell, QStringLiteral("settings-english-light"));
-    QCoro::waitFor(settings->updateAppSettingsBuilder([](const AppSettings& s) {
-        return s.copyWith({.themeMode = AppThemeMode::dark});
-    }));
+    QCoro::waitFor(settings->updateAppSettingsBuilder(
+        [](const AppSettings& s) { return s.copyWith({.themeMode = AppThemeMode::dark}); }));
     drainEvents();
     screenshot(&shell, QStringLiteral("settings-english-dark"));
     EXPECT_EQ(reloaded().locale, AppLocale::en);

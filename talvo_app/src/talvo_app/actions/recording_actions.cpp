@@ -3,8 +3,8 @@
 #include "orvel_components/base/modals/info_modal.h"
 #include "orvel_components/base/toasts/toast_builder.h"
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
-#include "talvo_db/app/dao/recordings_dao.h"
 #include "talvo_app/i18n/locale_format.h"
+#include "talvo_db/app/dao/recordings_dao.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -27,13 +27,16 @@ void RecordingActions::copyToClipboard(const Recording& recording) {
     orvel::AutoCloseToastOptions options;
     options.autoCloseDuration = std::chrono::seconds(1);
     options.type = orvel::ToastType::info;
-    orvel::ToastBuilder::showAutoCloseToast(QCoreApplication::translate("RecordingActions", "Aufzeichnung in die Zwischenablage kopiert"), options);
+    orvel::ToastBuilder::showAutoCloseToast(
+        QCoreApplication::translate("RecordingActions", "Aufzeichnung in die Zwischenablage kopiert"),
+        options);
 }
 
 QString RecordingActions::deleteConfirmationText(const Recording& recording) {
-    return QCoreApplication::translate("RecordingActions",
-                                       "Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: \"%1\" vom %2 "
-                                       "löschen möchten?")
+    return QCoreApplication::translate(
+               "RecordingActions",
+               "Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: \"%1\" vom %2 "
+               "löschen möchten?")
         .arg(displayedText(recording), dateText(recording.createdAt.toLocalTime().date(), QLocale()));
 }
 

@@ -16,7 +16,9 @@ namespace talvo {
 // What the user can do with one take of the history.
 class RecordingActions {
 public:
-    static QString noTextRecognised() { return QCoreApplication::translate("RecordingActions", "(kein Text erkannt)"); }
+    static QString noTextRecognised() {
+        return QCoreApplication::translate("RecordingActions", "(kein Text erkannt)");
+    }
 
     // The edited text when there is one (even an empty one), otherwise the generated text.
     static QString text(const Recording& recording);

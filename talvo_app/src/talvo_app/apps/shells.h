@@ -33,8 +33,12 @@ private:
 // went wrong and a way back to the login screen, in place of a spinner that would never end.
 class SignInFailedApp : public QWidget {
 public:
-    static QString title() { return QCoreApplication::translate("SignInFailedApp", "Anmeldung konnte nicht abgeschlossen werden"); }
-    static QString backLabel() { return QCoreApplication::translate("SignInFailedApp", "Zurück zur Anmeldung"); }
+    static QString title() {
+        return QCoreApplication::translate("SignInFailedApp", "Anmeldung konnte nicht abgeschlossen werden");
+    }
+    static QString backLabel() {
+        return QCoreApplication::translate("SignInFailedApp", "Zurück zur Anmeldung");
+    }
 
     SignInFailedApp(QWidget* context, const QString& reason, std::function<void()> backToLogin);
     TalvoApp* app() const { return app_; }

@@ -37,11 +37,15 @@ struct DictationSource {
 // the window is closed, and the recording indicator. One per program, created by main for its window.
 class DesktopPresence : public QObject {
 public:
-    static QString kBackgroundNoticeTitle() { return QCoreApplication::translate("DesktopPresence", "Talvo läuft im Hintergrund weiter"); }
+    static QString kBackgroundNoticeTitle() {
+        return QCoreApplication::translate("DesktopPresence", "Talvo läuft im Hintergrund weiter");
+    }
     static QString kBackgroundNoticeText() {
-        return QCoreApplication::translate("DesktopPresence",
-        "Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. Ein Klick auf das Talvo-Symbol im "
-        "Infobereich öffnet das Fenster wieder, „Beenden“ in seinem Menü schließt Talvo.");
+        return QCoreApplication::translate(
+            "DesktopPresence",
+            "Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. Ein Klick auf das Talvo-Symbol "
+            "im "
+            "Infobereich öffnet das Fenster wieder, „Beenden“ in seinem Menü schließt Talvo.");
     }
 
     explicit DesktopPresence(QWidget* window);

@@ -30,8 +30,9 @@ void DesktopTray::setState(TrayState state) {
 }
 
 void DesktopTray::retranslate() {
-    dictation_->setText(state_ == TrayState::recording ? QCoreApplication::translate("DesktopTray", "Diktat beenden")
-                                                       : QCoreApplication::translate("DesktopTray", "Diktat starten"));
+    dictation_->setText(state_ == TrayState::recording
+                            ? QCoreApplication::translate("DesktopTray", "Diktat beenden")
+                            : QCoreApplication::translate("DesktopTray", "Diktat starten"));
     showWindow_->setText(QCoreApplication::translate("DesktopTray", "Fenster anzeigen"));
     history_->setText(QCoreApplication::translate("DesktopTray", "Historie"));
     settings_->setText(QCoreApplication::translate("DesktopTray", "Einstellungen"));

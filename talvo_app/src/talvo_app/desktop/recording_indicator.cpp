@@ -64,8 +64,9 @@ void RecordingIndicator::setLevel(double level) {
 }
 
 QString RecordingIndicator::stateText() const {
-    return state_ == TrayState::transcribing ? QCoreApplication::translate("RecordingIndicator", "Wird transkribiert …")
-                                             : QCoreApplication::translate("RecordingIndicator", "Aufnahme läuft");
+    return state_ == TrayState::transcribing
+               ? QCoreApplication::translate("RecordingIndicator", "Wird transkribiert …")
+               : QCoreApplication::translate("RecordingIndicator", "Aufnahme läuft");
 }
 
 QString RecordingIndicator::elapsedText() const {

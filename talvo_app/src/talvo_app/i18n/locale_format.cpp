@@ -14,7 +14,9 @@ QString shortDateFormat(const QLocale& locale) {
 
 } // namespace
 
-QString dateText(const QDate& date, const QLocale& locale) { return locale.toString(date, shortDateFormat(locale)); }
+QString dateText(const QDate& date, const QLocale& locale) {
+    return locale.toString(date, shortDateFormat(locale));
+}
 
 QString dateTimeText(const QDateTime& dateTime, const QLocale& locale) {
     const QDateTime local = dateTime.toLocalTime();

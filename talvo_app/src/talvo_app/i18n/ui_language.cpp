@@ -24,19 +24,23 @@ InstalledLanguage& installed() {
 
 QLocale uiLocale(AppLocale choice, const QLocale& platformLocale) {
     switch (choice) {
-    case AppLocale::de: return QLocale(QLocale::German, QLocale::Germany);
-    case AppLocale::en: return QLocale(QLocale::English, QLocale::UnitedStates);
-    case AppLocale::system: break;
+    case AppLocale::de:
+        return QLocale(QLocale::German, QLocale::Germany);
+    case AppLocale::en:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    case AppLocale::system:
+        break;
     }
     if (platformLocale.language() == QLocale::German) {
         return platformLocale;
     }
     return platformLocale.language() == QLocale::English ? platformLocale
-                                                          : QLocale(QLocale::English, QLocale::UnitedStates);
+                                                         : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 bool installUiLanguage(const QLocale& locale) {
-    const QLocale::Language language = locale.language() == QLocale::German ? QLocale::German : QLocale::English;
+    const QLocale::Language language =
+        locale.language() == QLocale::German ? QLocale::German : QLocale::English;
     InstalledLanguage& state = installed();
     if (state.language == language) {
         return false;
@@ -51,7 +55,8 @@ bool installUiLanguage(const QLocale& locale) {
     const QString file = language == QLocale::English ? QStringLiteral(":/i18n/talvo_en.qm")
                                                       : QStringLiteral(":/i18n/talvo_de.qm");
     if (!translator->load(file)) {
-        throw std::runtime_error("A translation is missing from the program's resources: " + file.toStdString());
+        throw std::runtime_error("A translation is missing from the program's resources: " +
+                                 file.toStdString());
     }
     QCoreApplication::installTranslator(translator.get());
     state.translator = std::move(translator);
@@ -59,6 +64,8 @@ bool installUiLanguage(const QLocale& locale) {
     return true;
 }
 
-QLocale::Language installedUiLanguage() { return installed().language.value_or(QLocale::German); }
+QLocale::Language installedUiLanguage() {
+    return installed().language.value_or(QLocale::German);
+}
 
 } // namespace talvo

@@ -138,9 +138,12 @@ void DictationBloc::followChosenDevice() {
     orvel::logLine(QStringLiteral("The chosen microphone is gone; using the default input"));
     orvel::ToastBuilder::showAutoCloseToast(
         kChosenMicrophoneMissingTitle(),
-        {.subtitle = fallback.isEmpty()
-                         ? QCoreApplication::translate("DictationBloc", "Es ist kein anderes Mikrofon verfügbar.")
-                         : QCoreApplication::translate("DictationBloc", "Stattdessen wird das Standardmikrofon verwendet: ") + fallback,
+        {.subtitle =
+             fallback.isEmpty()
+                 ? QCoreApplication::translate("DictationBloc", "Es ist kein anderes Mikrofon verfügbar.")
+                 : QCoreApplication::translate("DictationBloc",
+                                               "Stattdessen wird das Standardmikrofon verwendet: ") +
+                       fallback,
          .type = orvel::ToastType::info});
 }
 

@@ -42,15 +42,17 @@ QCoro::Task<> pasteThroughChannel(plugin_runtime::BinaryMessenger* messenger, bo
         DesktopAutopaste autopaste(*messenger);
         auto paste = typing ? autopaste.pasteIntoCursor(text) : autopaste.pasteIntoCursorViaClipboard(text);
         if (!co_await std::move(paste)) {
-            failure = orvel::errorText(orvel::Exception(QCoreApplication::translate("DictationRecordingController", "Der Text konnte nicht am Cursor eingefügt werden")));
+            failure = orvel::errorText(orvel::Exception(QCoreApplication::translate(
+                "DictationRecordingController", "Der Text konnte nicht am Cursor eingefügt werden")));
         }
     } catch (...) {
         failure = orvel::errorText(std::current_exception());
     }
     if (!failure.isEmpty()) {
         orvel::logLine(QStringLiteral("Error pasting text: ") + failure);
-        orvel::ToastBuilder::showAutoCloseToast(QCoreApplication::translate("DictationRecordingController", "Fehler beim Einfügen des Textes"),
-                                                {.subtitle = failure, .type = orvel::ToastType::error});
+        orvel::ToastBuilder::showAutoCloseToast(
+            QCoreApplication::translate("DictationRecordingController", "Fehler beim Einfügen des Textes"),
+            {.subtitle = failure, .type = orvel::ToastType::error});
     }
 }
 
@@ -62,13 +64,16 @@ QCoro::Task<> pasteWhereSpoken(plugin_runtime::BinaryMessenger* messenger, bool 
         auto windowTask = DesktopAutopaste(*messenger).activeWindow();
         const std::optional<qint64> focused = co_await std::move(windowTask);
         if (focused && *focused != *spokenIn) {
-            orvel::logLine(
-                QCoreApplication::translate("DictationRecordingController", "Der Fokus ist zu einem anderen Fenster gewechselt: Der Text liegt in der Zwischenablage"));
+            orvel::logLine(QCoreApplication::translate(
+                "DictationRecordingController",
+                "Der Fokus ist zu einem anderen Fenster gewechselt: Der Text liegt in der Zwischenablage"));
             QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
             orvel::ToastBuilder::showAutoCloseToast(
-                QCoreApplication::translate("DictationRecordingController", "Text in die Zwischenablage kopiert"),
-                {.subtitle =
-                     QCoreApplication::translate("DictationRecordingController", "Das Fenster, in dem Sie diktiert haben, hat nicht mehr den Fokus.")});
+                QCoreApplication::translate("DictationRecordingController",
+                                            "Text in die Zwischenablage kopiert"),
+                {.subtitle = QCoreApplication::translate(
+                     "DictationRecordingController",
+                     "Das Fenster, in dem Sie diktiert haben, hat nicht mehr den Fokus.")});
             co_return;
         }
     }
@@ -159,7 +164,9 @@ QCoro::Task<> DictationRecordingController::startRecording(RecordingId recording
         listenToAmplitude();
     } catch (...) {
         const QString failure = orvel::errorText(std::current_exception());
-        orvel::ToastBuilder::showSimpleToast(QCoreApplication::translate("DictationRecordingController", "Fehler beim Starten der Aufnahme"), failure);
+        orvel::ToastBuilder::showSimpleToast(
+            QCoreApplication::translate("DictationRecordingController", "Fehler beim Starten der Aufnahme"),
+            failure);
         orvel::logLine(QStringLiteral("Error starting recording: ") + failure);
         dictationController_->resetRecorder();
         currentRecordingId_.reset();
@@ -248,7 +255,8 @@ QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::
     try {
         stopBlocked_ = true;
         if (!currentRecordingId_) {
-            throw orvel::Exception(QCoreApplication::translate("DictationRecordingController", "The take being stopped has no recording id"));
+            throw orvel::Exception(QCoreApplication::translate("DictationRecordingController",
+                                                               "The take being stopped has no recording id"));
         }
         const RecordingId recordingId = *currentRecordingId_;
         currentRecordingId_.reset();
@@ -325,7 +333,9 @@ QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::
             publishStatus(take, DictationRecordingStatus::error);
             co_return;
         }
-        failureText += QCoreApplication::translate("DictationRecordingController", "\nDie Aufnahme konnte nicht aufbewahrt werden: ") + *notKept;
+        failureText += QCoreApplication::translate("DictationRecordingController",
+                                                   "\nDie Aufnahme konnte nicht aufbewahrt werden: ") +
+                       *notKept;
     }
     failTake(take, ownsCapture, failureText);
 }
@@ -347,7 +357,8 @@ QCoro::Task<std::optional<QString>> DictationRecordingController::keepPending(Pe
     }
     orvel::ToastBuilder::showAutoCloseToast(
         QCoreApplication::translate("DictationRecordingController", "Aufnahme aufbewahrt: ") + kept.reason,
-        {.subtitle = QCoreApplication::translate("DictationRecordingController", "Sie steht in der Historie und wird erneut gesendet."),
+        {.subtitle = QCoreApplication::translate("DictationRecordingController",
+                                                 "Sie steht in der Historie und wird erneut gesendet."),
          .type = orvel::ToastType::warning});
     co_return std::nullopt;
 }
@@ -379,8 +390,9 @@ DictationRecordingController::transcribe(QByteArray bytes, std::chrono::microsec
 void DictationRecordingController::failTake(std::uint64_t take, bool ownsCapture, const QString& failure) {
     orvel::logLine(failure);
     publishStatus(take, DictationRecordingStatus::error);
-    orvel::ToastBuilder::showAutoCloseToast(QCoreApplication::translate("DictationRecordingController", "Fehler während der Aufnahme"),
-                                            {.subtitle = failure, .type = orvel::ToastType::error});
+    orvel::ToastBuilder::showAutoCloseToast(
+        QCoreApplication::translate("DictationRecordingController", "Fehler während der Aufnahme"),
+        {.subtitle = failure, .type = orvel::ToastType::error});
     // Once the file was read back, the flags and the capture may belong to a newer take: leave them alone.
     if (ownsCapture) {
         currentRecordingId_.reset();

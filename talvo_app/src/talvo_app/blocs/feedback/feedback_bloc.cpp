@@ -10,9 +10,12 @@ namespace talvo {
 
 const QList<FeedbackCategoryInfo>& feedbackCategories() {
     static const QList<FeedbackCategoryInfo> categories{
-        {FeedbackCategory::bug, QCoreApplication::translate("FeedbackBloc", "Fehler melden"), QStringLiteral("bug_report")},
-        {FeedbackCategory::general, QCoreApplication::translate("FeedbackBloc", "Allgemeines Feedback"), QStringLiteral("chat_bubble_outline")},
-        {FeedbackCategory::featureRequest, QCoreApplication::translate("FeedbackBloc", "Feature-Wunsch"), QStringLiteral("lightbulb_outline")},
+        {FeedbackCategory::bug, QCoreApplication::translate("FeedbackBloc", "Fehler melden"),
+         QStringLiteral("bug_report")},
+        {FeedbackCategory::general, QCoreApplication::translate("FeedbackBloc", "Allgemeines Feedback"),
+         QStringLiteral("chat_bubble_outline")},
+        {FeedbackCategory::featureRequest, QCoreApplication::translate("FeedbackBloc", "Feature-Wunsch"),
+         QStringLiteral("lightbulb_outline")},
     };
     return categories;
 }

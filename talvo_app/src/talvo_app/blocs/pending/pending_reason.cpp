@@ -14,8 +14,9 @@ QString pendingReason(std::exception_ptr failure) {
     } catch (const orvel::HttpTimeoutError&) {
         return QCoreApplication::translate("PendingReason", "Zeitüberschreitung");
     } catch (const orvel::HttpTransportError& e) {
-        return e.problem() == orvel::TransportProblem::timeout ? QCoreApplication::translate("PendingReason", "Zeitüberschreitung")
-                                                               : QCoreApplication::translate("PendingReason", "Server nicht erreichbar");
+        return e.problem() == orvel::TransportProblem::timeout
+                   ? QCoreApplication::translate("PendingReason", "Zeitüberschreitung")
+                   : QCoreApplication::translate("PendingReason", "Server nicht erreichbar");
     } catch (const TranscriptRefusedError& e) {
         if (e.statusCode == 401) {
             return QCoreApplication::translate("PendingReason", "Anmeldung abgelaufen");
@@ -23,8 +24,9 @@ QString pendingReason(std::exception_ptr failure) {
         if (!e.serverMessage.isEmpty()) {
             return e.serverMessage;
         }
-        return e.reasonPhrase.trimmed().isEmpty() ? QCoreApplication::translate("PendingReason", "Serverfehler %1").arg(e.statusCode)
-                                                  : e.reasonPhrase;
+        return e.reasonPhrase.trimmed().isEmpty()
+                   ? QCoreApplication::translate("PendingReason", "Serverfehler %1").arg(e.statusCode)
+                   : e.reasonPhrase;
     } catch (...) {
         return orvel::errorText(std::current_exception());
     }

@@ -158,7 +158,8 @@ QCoro::Task<PendingTakesBloc::SendOutcome> PendingTakesBloc::send(PendingTake ta
             QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
             orvel::ToastBuilder::showAutoCloseToast(
                 QCoreApplication::translate("PendingTakesBloc", "Text in die Zwischenablage kopiert"),
-                {.subtitle = QCoreApplication::translate("PendingTakesBloc", "Die Aufnahme ist jetzt in der Historie.")});
+                {.subtitle = QCoreApplication::translate("PendingTakesBloc",
+                                                         "Die Aufnahme ist jetzt in der Historie.")});
         }
         co_return SendOutcome{};
     }
@@ -176,8 +177,9 @@ QCoro::Task<PendingTakesBloc::SendOutcome> PendingTakesBloc::send(PendingTake ta
                        orvel::errorText(std::current_exception()));
     }
     if (byUser) {
-        orvel::ToastBuilder::showAutoCloseToast(QCoreApplication::translate("PendingTakesBloc", "Erneut senden fehlgeschlagen"),
-                                                {.subtitle = reason, .type = orvel::ToastType::error});
+        orvel::ToastBuilder::showAutoCloseToast(
+            QCoreApplication::translate("PendingTakesBloc", "Erneut senden fehlgeschlagen"),
+            {.subtitle = reason, .type = orvel::ToastType::error});
     }
     co_return SendOutcome{failure};
 }
@@ -233,8 +235,11 @@ QCoro::Task<> PendingTakesBloc::retryAll() {
     if (sent > 0) {
         orvel::ToastBuilder::showAutoCloseToast(
             QCoreApplication::translate("PendingTakesBloc", "Ausstehende Aufnahmen gesendet"),
-            {.subtitle = sent == 1 ? QCoreApplication::translate("PendingTakesBloc", "1 Aufnahme ist jetzt in der Historie.")
-                                   : QCoreApplication::translate("PendingTakesBloc", "%1 Aufnahmen sind jetzt in der Historie.").arg(sent)});
+            {.subtitle = sent == 1 ? QCoreApplication::translate("PendingTakesBloc",
+                                                                 "1 Aufnahme ist jetzt in der Historie.")
+                                   : QCoreApplication::translate("PendingTakesBloc",
+                                                                 "%1 Aufnahmen sind jetzt in der Historie.")
+                                         .arg(sent)});
     }
     scheduleRetry();
 }

@@ -31,7 +31,8 @@ QCoro::Task<> SubmitForTrainingModal::submitForTraining() {
     const std::optional<Recording> recording = co_await std::move(read);
     if (!recording) {
         state_.add(SubmitForTrainingModalState::error);
-        orvel::ToastBuilder::showSimpleToast(QCoreApplication::translate("SubmitForTrainingModal", "Aufzeichnung nicht gefunden."));
+        orvel::ToastBuilder::showSimpleToast(
+            QCoreApplication::translate("SubmitForTrainingModal", "Aufzeichnung nicht gefunden."));
         co_return;
     }
 
@@ -45,7 +46,8 @@ QCoro::Task<> SubmitForTrainingModal::submitForTraining() {
     }
     if (!readable) {
         state_.add(SubmitForTrainingModalState::error);
-        orvel::ToastBuilder::showSimpleToast(QCoreApplication::translate("SubmitForTrainingModal", "Aufzeichnungsdatei nicht gefunden."));
+        orvel::ToastBuilder::showSimpleToast(
+            QCoreApplication::translate("SubmitForTrainingModal", "Aufzeichnungsdatei nicht gefunden."));
         co_return;
     }
 

@@ -15,7 +15,9 @@ namespace talvo {
 // the signed-in core are found from there).
 class AccountPage : public QWidget {
 public:
-    static QString refreshedText() { return QCoreApplication::translate("AccountPage", "Account-Daten aktualisiert"); }
+    static QString refreshedText() {
+        return QCoreApplication::translate("AccountPage", "Account-Daten aktualisiert");
+    }
 
     explicit AccountPage(QWidget* parent);
 };

@@ -72,7 +72,8 @@ QWidget* headerCard() {
     // Wraps in a narrow window instead of widening the page beyond it.
     title->setWordWrap(true);
     texts->addWidget(title);
-    texts->addWidget(line(QCoreApplication::translate("FeedbackPage", "Helfen Sie uns dabei, Talvo zu verbessern")));
+    texts->addWidget(
+        line(QCoreApplication::translate("FeedbackPage", "Helfen Sie uns dabei, Talvo zu verbessern")));
     row->addLayout(texts, 1);
     return new orvel::OrvelGradientCard(content);
 }
@@ -126,7 +127,8 @@ void CategoryChip::paintEvent(QPaintEvent* event) {
 }
 
 QString RatingButton::tooltipFor(int value) {
-    return QString::number(value) + (value == 1 ? QCoreApplication::translate("FeedbackPage", " Stern") : QCoreApplication::translate("FeedbackPage", " Sterne"));
+    return QString::number(value) + (value == 1 ? QCoreApplication::translate("FeedbackPage", " Stern")
+                                                : QCoreApplication::translate("FeedbackPage", " Sterne"));
 }
 
 RatingButton::RatingButton(int value, bool filled, std::function<void()> onTap, QWidget* parent)
@@ -185,7 +187,8 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
 
     column->addSpacing(8);
     column->addWidget(new orvel::SectionHeader(QCoreApplication::translate("FeedbackPage", "Bewertung")));
-    column->addWidget(line(QCoreApplication::translate("FeedbackPage", "Wie bewerten Sie Ihre bisherige Erfahrung mit Talvo?")));
+    column->addWidget(line(
+        QCoreApplication::translate("FeedbackPage", "Wie bewerten Sie Ihre bisherige Erfahrung mit Talvo?")));
     column->addWidget(new orvel::DataSubjectBuilder<int>(bloc->rating(), [bloc](QWidget*, int rating) -> QWidget* {
         auto holder = new QWidget;
         auto row = new QHBoxLayout(holder);
@@ -202,7 +205,8 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
 
     column->addSpacing(8);
     column->addWidget(new orvel::SectionHeader(QCoreApplication::translate("FeedbackPage", "Ihr Feedback")));
-    column->addWidget(line(QCoreApplication::translate("FeedbackPage", "Teilen Sie uns Ihre Gedanken, Verbesserungsvorschläge oder Probleme mit.")));
+    column->addWidget(line(QCoreApplication::translate(
+        "FeedbackPage", "Teilen Sie uns Ihre Gedanken, Verbesserungsvorschläge oder Probleme mit.")));
     orvel::StyledTextfieldOptions fieldOptions;
     fieldOptions.hint = QCoreApplication::translate("FeedbackPage", "Beschreiben Sie Ihr Feedback hier...");
     fieldOptions.minLines = 4;
@@ -224,14 +228,17 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
             row->setSpacing(10);
             if (sending) {
                 row->addWidget(new orvel::ProgressIndicator(16));
-                row->addWidget(new orvel::Button(QCoreApplication::translate("FeedbackPage", "Wird gesendet..."), nullptr, orvel::ButtonType::primary));
+                row->addWidget(
+                    new orvel::Button(QCoreApplication::translate("FeedbackPage", "Wird gesendet..."),
+                                      nullptr, orvel::ButtonType::primary));
             } else {
                 std::function<void()> send;
                 if (!text.trimmed().isEmpty()) {
                     send = [bloc, self, onBack] { orvel::fireAndForget(sendAndGoBack(self, bloc, onBack)); };
                 }
-                row->addWidget(new orvel::Button(QCoreApplication::translate("FeedbackPage", "Feedback senden"), send, orvel::ButtonType::primary,
-                                                 QStringLiteral("send")));
+                row->addWidget(
+                    new orvel::Button(QCoreApplication::translate("FeedbackPage", "Feedback senden"), send,
+                                      orvel::ButtonType::primary, QStringLiteral("send")));
             }
             row->addStretch(1);
             return holder;
@@ -251,7 +258,9 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(orvel::MultiBlocProvider::build(
-        {orvel::BlocDefiner(bloc_)}, new AuthenticatedDesktopContainer(parent, QCoreApplication::translate("FeedbackPage", "Feedback"), scroll, frame, this)));
+        {orvel::BlocDefiner(bloc_)},
+        new AuthenticatedDesktopContainer(parent, QCoreApplication::translate("FeedbackPage", "Feedback"),
+                                          scroll, frame, this)));
 }
 
 } // namespace talvo

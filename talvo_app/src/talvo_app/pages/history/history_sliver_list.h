@@ -88,7 +88,9 @@ class HistorySliverList : public QWidget {
     Q_OBJECT
 
 public:
-    static QString emptyText() { return QCoreApplication::translate("HistorySliverList", "Keine Aufnahmen gefunden."); }
+    static QString emptyText() {
+        return QCoreApplication::translate("HistorySliverList", "Keine Aufnahmen gefunden.");
+    }
 
     // `parent` must sit below the signed-in core's providers.
     HistorySliverList(std::optional<AppSessionId> sessionId, QWidget* parent);

@@ -6,10 +6,10 @@
 #include "orvel_components/themes/app_theme.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
+#include "talvo_app/i18n/locale_format.h"
 #include "talvo_app/pages/recording_details/audio_player_widget.h"
 #include "talvo_app/widgets/card.h"
 #include "talvo_native_tools/audio_player/talvo_audio_player.h"
-#include "talvo_app/i18n/locale_format.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -23,8 +23,12 @@ namespace talvo {
 namespace {
 
 constexpr int kInset = 16;
-QString playText() { return QCoreApplication::translate("PendingTakesStrip", "Abspielen"); }
-QString stopText() { return QCoreApplication::translate("PendingTakesStrip", "Anhalten"); }
+QString playText() {
+    return QCoreApplication::translate("PendingTakesStrip", "Abspielen");
+}
+QString stopText() {
+    return QCoreApplication::translate("PendingTakesStrip", "Anhalten");
+}
 
 QCoro::Task<> startPlaying(std::shared_ptr<TalvoAudioPlayer> player, QString path) {
     try {
@@ -128,12 +132,15 @@ QString PendingTakeTile::infoText() const {
 }
 
 QString PendingTakeTile::reasonText() const {
-    return audioReadable_ ? take_.reason : QCoreApplication::translate("PendingTakesStrip", "Die Audiodatei fehlt oder ist nicht lesbar.");
+    return audioReadable_ ? take_.reason
+                          : QCoreApplication::translate("PendingTakesStrip",
+                                                        "Die Audiodatei fehlt oder ist nicht lesbar.");
 }
 
 QString PendingTakeTile::discardQuestion(const PendingTake& take) {
-    return QCoreApplication::translate("PendingTakesStrip", "Sind Sie sicher, dass Sie die nicht transkribierte Aufnahme "
-                                                            "vom %1 verwerfen möchten? Die Audiodatei wird gelöscht.")
+    return QCoreApplication::translate("PendingTakesStrip",
+                                       "Sind Sie sicher, dass Sie die nicht transkribierte Aufnahme "
+                                       "vom %1 verwerfen möchten? Die Audiodatei wird gelöscht.")
         .arg(dateTimeText(take.createdAt, QLocale()));
 }
 

@@ -265,38 +265,45 @@ QWidget* buildHoverBottomContent(QWidget* context, const Recording& recording, s
     QPointer<QWidget> owner(context);
     switch (recording.status) {
     case RecordingStatus::waiting:
-        layout->addWidget(new PopupMaterial(popupActionButton(QStringLiteral("send"), QCoreApplication::translate("RecordingTile", "Training"),
-                                                              [owner, recording, close] {
-                                                                  close();
-                                                                  if (owner) {
-                                                                      RecordingTile::openTraining(owner, recording);
-                                                                  }
-                                                              }),
-                                            QMargins()));
+        layout->addWidget(
+            new PopupMaterial(popupActionButton(QStringLiteral("send"),
+                                                QCoreApplication::translate("RecordingTile", "Training"),
+                                                [owner, recording, close] {
+                                                    close();
+                                                    if (owner) {
+                                                        RecordingTile::openTraining(owner, recording);
+                                                    }
+                                                }),
+                              QMargins()));
         break;
     case RecordingStatus::submitted:
-        layout->addWidget(statusBadge(QStringLiteral("check"), orvel::standardGreen(),
-                                      QCoreApplication::translate("RecordingTile", "Zum Training eingereicht"), true));
+        layout->addWidget(
+            statusBadge(QStringLiteral("check"), orvel::standardGreen(),
+                        QCoreApplication::translate("RecordingTile", "Zum Training eingereicht"), true));
         break;
     case RecordingStatus::cancelled:
-        layout->addWidget(statusBadge(QStringLiteral("cancel"), orvel::standardRed(), QCoreApplication::translate("RecordingTile", "Nicht freigegeben"),
+        layout->addWidget(statusBadge(QStringLiteral("cancel"), orvel::standardRed(),
+                                      QCoreApplication::translate("RecordingTile", "Nicht freigegeben"),
                                       false));
         break;
     }
-    layout->addWidget(new PopupMaterial(popupActionButton(QStringLiteral("content_copy"), QCoreApplication::translate("RecordingTile", "Kopieren"),
-                                                          [recording, close] {
-                                                              close();
-                                                              RecordingActions::copyToClipboard(recording);
-                                                          }),
-                                        QMargins()));
-    layout->addWidget(new PopupMaterial(popupActionButton(QStringLiteral("delete"), QCoreApplication::translate("RecordingTile", "Löschen"),
-                                                          [owner, recording, close] {
-                                                              close();
-                                                              if (owner) {
-                                                                  RecordingTile::deleteWithConfirmation(owner, recording);
-                                                              }
-                                                          }),
-                                        QMargins()));
+    layout->addWidget(
+        new PopupMaterial(popupActionButton(QStringLiteral("content_copy"),
+                                            QCoreApplication::translate("RecordingTile", "Kopieren"),
+                                            [recording, close] {
+                                                close();
+                                                RecordingActions::copyToClipboard(recording);
+                                            }),
+                          QMargins()));
+    layout->addWidget(new PopupMaterial(
+        popupActionButton(QStringLiteral("delete"), QCoreApplication::translate("RecordingTile", "Löschen"),
+                          [owner, recording, close] {
+                              close();
+                              if (owner) {
+                                  RecordingTile::deleteWithConfirmation(owner, recording);
+                              }
+                          }),
+        QMargins()));
     return row;
 }
 

@@ -22,7 +22,10 @@ class HomePage : public QWidget {
     Q_OBJECT
 
 public:
-    static QString noTakesThisSessionText() { return QCoreApplication::translate("HomePage", "Seit dem Start noch keine Aufnahmen. Alle Aufnahmen finden Sie in der Historie."); }
+    static QString noTakesThisSessionText() {
+        return QCoreApplication::translate(
+            "HomePage", "Seit dem Start noch keine Aufnahmen. Alle Aufnahmen finden Sie in der Historie.");
+    }
 
     // `parent` must sit below the signed-in core's providers.
     explicit HomePage(QWidget* parent);

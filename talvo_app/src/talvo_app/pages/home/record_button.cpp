@@ -56,12 +56,13 @@ public:
 
     void setRecording(bool recording) {
         recording_ = recording;
-        const QString name =
-            recording ? QCoreApplication::translate("RecordButton", "Aufnahme stoppen") : QCoreApplication::translate("RecordButton", "Aufnahme starten");
+        const QString name = recording ? QCoreApplication::translate("RecordButton", "Aufnahme stoppen")
+                                       : QCoreApplication::translate("RecordButton", "Aufnahme starten");
         setTooltipText(name);
         // Also tells an assistive technology that the name changed.
         setAccessibleName(name);
-        setAccessibleDescription(recording ? QCoreApplication::translate("RecordButton", "Aufnahme läuft") : QString());
+        setAccessibleDescription(recording ? QCoreApplication::translate("RecordButton", "Aufnahme läuft")
+                                           : QString());
         update();
     }
 

@@ -87,7 +87,8 @@ void RotationWidgetContainer::hideEvent(QHideEvent* event) {
 
 QString RecordingInstruction::textFor(const QString& hotkey) {
     return QCoreApplication::translate("RecordStatus",
-                                       "Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie %1 gedrückt, um die Transkription zu starten")
+                                       "Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie %1 "
+                                       "gedrückt, um die Transkription zu starten")
         .arg(hotkey);
 }
 
@@ -154,10 +155,13 @@ QString RecordingStatusText::textFor(DictationRecordingStatus status) {
 
 QString RecordingStatusText::explanationFor(const TranscribeError* error) {
     if (!error) {
-        return QCoreApplication::translate("RecordStatus", "Ein unbekannter Fehler ist aufgetreten. Bitte versuchen Sie es erneut.");
+        return QCoreApplication::translate(
+            "RecordStatus", "Ein unbekannter Fehler ist aufgetreten. Bitte versuchen Sie es erneut.");
     }
     if (dynamic_cast<const RecordingTooShortTranscribeError*>(error)) {
-        return QCoreApplication::translate("RecordStatus", "Die Aufnahme war zu kurz. Bitte versuchen Sie es erneut und sprechen Sie etwas länger.");
+        return QCoreApplication::translate(
+            "RecordStatus",
+            "Die Aufnahme war zu kurz. Bitte versuchen Sie es erneut und sprechen Sie etwas länger.");
     }
     return QString();
 }

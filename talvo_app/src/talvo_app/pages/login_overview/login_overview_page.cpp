@@ -28,7 +28,8 @@ namespace talvo {
 
 QString serverCardTitle(const ServerConfig& config) {
     if (config.key == QStringLiteral("env") || config.key == QStringLiteral("custom")) {
-        return QCoreApplication::translate("LoginOverviewPage", "Instanz: Benutzerdefiniert (") + config.key + QStringLiteral(")");
+        return QCoreApplication::translate("LoginOverviewPage", "Instanz: Benutzerdefiniert (") + config.key +
+               QStringLiteral(")");
     }
     return QCoreApplication::translate("LoginOverviewPage", "Instanz: ") + config.name;
 }
@@ -131,17 +132,20 @@ LoginOverviewContent::LoginOverviewContent(QWidget* context) : QWidget(context) 
     if (config.ssoProvider && !config.ssoProvider->isEmpty()) {
         auto auth = backend->authBloc();
         bottom->layout()->addWidget(new orvel::Button(
-            QCoreApplication::translate("LoginOverviewPage", "Mit %1 anmelden").arg(config.ssoProviderName.value_or(QString())),
-            [auth, config] { orvel::fireAndForget(signInWithSSO(auth, config)); }, orvel::ButtonType::secondary,
-            QStringLiteral("person")));
+            QCoreApplication::translate("LoginOverviewPage", "Mit %1 anmelden")
+                .arg(config.ssoProviderName.value_or(QString())),
+            [auth, config] { orvel::fireAndForget(signInWithSSO(auth, config)); },
+            orvel::ButtonType::secondary, QStringLiteral("person")));
         bottom->layout()->addWidget(divider());
     }
-    bottom->layout()->addWidget(new orvel::Button(QCoreApplication::translate("LoginOverviewPage", "Mit E-Mail anmelden"),
-                                                  [navigation] { navigation->changeState(LoginState::signInEmail); },
-                                                  orvel::ButtonType::secondary, QStringLiteral("email")));
-    bottom->layout()->addWidget(new orvel::Button(QCoreApplication::translate("LoginOverviewPage", "Neues Konto erstellen"),
-                                                  [navigation] { navigation->changeState(LoginState::signUpEmail); },
-                                                  orvel::ButtonType::primary, QStringLiteral("add")));
+    bottom->layout()->addWidget(new orvel::Button(
+        QCoreApplication::translate("LoginOverviewPage", "Mit E-Mail anmelden"),
+        [navigation] { navigation->changeState(LoginState::signInEmail); }, orvel::ButtonType::secondary,
+        QStringLiteral("email")));
+    bottom->layout()->addWidget(new orvel::Button(
+        QCoreApplication::translate("LoginOverviewPage", "Neues Konto erstellen"),
+        [navigation] { navigation->changeState(LoginState::signUpEmail); }, orvel::ButtonType::primary,
+        QStringLiteral("add")));
     buildPage(this, context, top, bottom);
 }
 

@@ -27,8 +27,9 @@ class AcceptTermsPage : public QWidget {
 public:
     static QString prompt() {
         return QCoreApplication::translate("AcceptTermsPage",
-        "Wenn Sie mit der Nutzung von Talvo unter den beschriebenen Bedingungen einverstanden sind, klicken Sie bitte "
-        "auf „Akzeptieren“.");
+                                           "Wenn Sie mit der Nutzung von Talvo unter den beschriebenen "
+                                           "Bedingungen einverstanden sind, klicken Sie bitte "
+                                           "auf „Akzeptieren“.");
     }
     explicit AcceptTermsPage(QWidget* context);
 };
@@ -38,7 +39,8 @@ class LoginOverviewContent : public QWidget {
 public:
     static QString chooseServerText() {
         return QCoreApplication::translate("LoginOverviewContent",
-        "Wählen Sie Ihre Talvo-Instanz aus. Dies ist der Talvo-Server, mit dem sich Ihre App verbinden soll.");
+                                           "Wählen Sie Ihre Talvo-Instanz aus. Dies ist der Talvo-Server, "
+                                           "mit dem sich Ihre App verbinden soll.");
     }
     explicit LoginOverviewContent(QWidget* context);
     orvel::Tile* serverCard() const { return serverCard_; }

@@ -108,7 +108,8 @@ void AudioPlayerWidget::togglePlay() {
 void AudioPlayerWidget::refresh() {
     const bool playing = state_ == PlayerState::playing;
     icon_->setName(playing ? QStringLiteral("pause") : QStringLiteral("play_arrow"));
-    button_->setAccessibleName(playing ? QCoreApplication::translate("AudioPlayerWidget", "Pause") : QCoreApplication::translate("AudioPlayerWidget", "Abspielen"));
+    button_->setAccessibleName(playing ? QCoreApplication::translate("AudioPlayerWidget", "Pause")
+                                       : QCoreApplication::translate("AudioPlayerWidget", "Abspielen"));
 
     updatingSlider_ = true;
     if (!slider_->isSliderDown()) {

@@ -57,9 +57,12 @@ public:
             QString text;
             QString tooltip;
         } buttons[] = {
-            {AppThemeMode::light, QStringLiteral("light_mode"), QString(), QCoreApplication::translate("AppTiles", "Hell")},
-            {AppThemeMode::dark, QStringLiteral("dark_mode"), QString(), QCoreApplication::translate("AppTiles", "Dunkel")},
-            {AppThemeMode::system, QString(), QCoreApplication::translate("AppTiles", "System"), QCoreApplication::translate("AppTiles", "Wie das System")},
+            {AppThemeMode::light, QStringLiteral("light_mode"), QString(),
+             QCoreApplication::translate("AppTiles", "Hell")},
+            {AppThemeMode::dark, QStringLiteral("dark_mode"), QString(),
+             QCoreApplication::translate("AppTiles", "Dunkel")},
+            {AppThemeMode::system, QString(), QCoreApplication::translate("AppTiles", "System"),
+             QCoreApplication::translate("AppTiles", "Wie das System")},
         };
         const orvel::AppTheme& theme = orvel::AppTheme::of(parent);
         for (const auto& button : buttons) {
@@ -134,34 +137,43 @@ HomePageTypeToggleTile::HomePageTypeToggleTile(QWidget* parent)
           const HomePageType current = orDefaults(settings).homePageType;
           orvel::TileOptions options;
           options.title = QCoreApplication::translate("AppTiles", "Ansicht");
-          options.trailingValue = current == HomePageType::small ? QCoreApplication::translate("AppTiles", "Kompakt") : QCoreApplication::translate("AppTiles", "Standard");
+          options.trailingValue = current == HomePageType::small
+                                      ? QCoreApplication::translate("AppTiles", "Kompakt")
+                                      : QCoreApplication::translate("AppTiles", "Standard");
           options.showArrow = true;
           options.onTap = [context, bloc, current] {
               const QList<ChoiceItem<HomePageType>> items{
-                  {HomePageType::expanded, QCoreApplication::translate("AppTiles", "Standard"), QCoreApplication::translate("AppTiles", "volle Oberfläche")},
-                  {HomePageType::small, QCoreApplication::translate("AppTiles", "Kompakt"), QCoreApplication::translate("AppTiles", "reduzierte Ansicht, platzsparend")},
+                  {HomePageType::expanded, QCoreApplication::translate("AppTiles", "Standard"),
+                   QCoreApplication::translate("AppTiles", "volle Oberfläche")},
+                  {HomePageType::small, QCoreApplication::translate("AppTiles", "Kompakt"),
+                   QCoreApplication::translate("AppTiles", "reduzierte Ansicht, platzsparend")},
               };
               std::function<AppSettingsChanges(HomePageType)> toChanges = [](HomePageType type) {
                   AppSettingsChanges changes;
                   changes.homePageType = type;
                   return changes;
               };
-              orvel::fireAndForget(chooseAndStore<HomePageType>(context->window(), bloc,
-                                                                QCoreApplication::translate("AppTiles", "Ansicht auswählen"), items, current,
-                                                                toChanges));
+              orvel::fireAndForget(chooseAndStore<HomePageType>(
+                  context->window(), bloc, QCoreApplication::translate("AppTiles", "Ansicht auswählen"),
+                  items, current, toChanges));
           };
           return new orvel::Tile(std::move(options));
       }) {}
 
 FloatingWindowToggleTile::FloatingWindowToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {
-          return switchTile(QCoreApplication::translate("AppTiles", "Immer im Vordergrund"), QCoreApplication::translate("AppTiles", "Talvo bleibt über anderen Fenstern sichtbar."),
-                            orDefaults(settings).floating, [bloc](bool value) {
-                                AppSettingsChanges changes;
-                                changes.floating = value;
-                                store(bloc, changes);
-                            });
-      }) {}
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget*,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
+              return switchTile(
+                  QCoreApplication::translate("AppTiles", "Immer im Vordergrund"),
+                  QCoreApplication::translate("AppTiles", "Talvo bleibt über anderen Fenstern sichtbar."),
+                  orDefaults(settings).floating, [bloc](bool value) {
+                      AppSettingsChanges changes;
+                      changes.floating = value;
+                      store(bloc, changes);
+                  });
+          }) {}
 
 TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
     : AppSettingsBuilder(
@@ -175,8 +187,8 @@ TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
                       ? QCoreApplication::translate("AppTiles", "Der Hintergrund wird durchscheinend.")
                       : QStringLiteral(
                             "Ohne Compositor auf diesem Desktop bleibt das Fenster undurchsichtig.");
-              return switchTile(QCoreApplication::translate("AppTiles", "Durchscheinendes Fenster"), description,
-                                orDefaults(settings).translucent, [bloc](bool value) {
+              return switchTile(QCoreApplication::translate("AppTiles", "Durchscheinendes Fenster"),
+                                description, orDefaults(settings).translucent, [bloc](bool value) {
                                     AppSettingsChanges changes;
                                     changes.translucent = value;
                                     store(bloc, changes);
@@ -184,15 +196,20 @@ TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
           }) {}
 
 TranscriptPostProcessingToggleTile::TranscriptPostProcessingToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {
-          return switchTile(QCoreApplication::translate("AppTiles", "Transkript Post-Processing"),
-                            QStringLiteral("Automatisches Prozessieren von Ausdrücken wie \"neue Zeile\" oder \"Punkt\" in das "
-                                           "entsprechende Zeichen."),
-                            orDefaults(settings).enablePostProcessing, [bloc](bool value) {
-                                AppSettingsChanges changes;
-                                changes.enablePostProcessing = value;
-                                store(bloc, changes);
-                            });
-      }) {}
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget*,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
+              return switchTile(
+                  QCoreApplication::translate("AppTiles", "Transkript Post-Processing"),
+                  QStringLiteral(
+                      "Automatisches Prozessieren von Ausdrücken wie \"neue Zeile\" oder \"Punkt\" in das "
+                      "entsprechende Zeichen."),
+                  orDefaults(settings).enablePostProcessing, [bloc](bool value) {
+                      AppSettingsChanges changes;
+                      changes.enablePostProcessing = value;
+                      store(bloc, changes);
+                  });
+          }) {}
 
 } // namespace talvo

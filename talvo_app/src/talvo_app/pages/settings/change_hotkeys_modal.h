@@ -65,11 +65,14 @@ private:
     orvel::Subscription selected_;
 };
 
-// The modal "Tastenkürzel festlegen und Diktiergeräte testen": completes with the hotkey to save, or nothing when it was
-// dismissed without "Speichern".
+// The modal "Tastenkürzel festlegen und Diktiergeräte testen": completes with the hotkey to save, or nothing
+// when it was dismissed without "Speichern".
 class ChangeHotkeysModal {
 public:
-    static QString title() { return QCoreApplication::translate("ChangeHotkeysModal", "Tastenkürzel festlegen und Diktiergeräte testen"); }
+    static QString title() {
+        return QCoreApplication::translate("ChangeHotkeysModal",
+                                           "Tastenkürzel festlegen und Diktiergeräte testen");
+    }
 
     explicit ChangeHotkeysModal(QList<LogicalKey> hotkeys) : hotkeys_(std::move(hotkeys)) {}
     QCoro::Task<std::optional<QList<LogicalKey>>> open(QWidget* context) const;

@@ -38,7 +38,8 @@ HotkeySettingsTile::HotkeySettingsTile(QWidget* parent)
           };
           orvel::TileOptions options;
           options.title = QCoreApplication::translate("HotkeySettingsTile", "Hotkey");
-          options.subtitle = QCoreApplication::translate("HotkeySettingsTile", "Der Hotkey für die Diktierfunktion");
+          options.subtitle =
+              QCoreApplication::translate("HotkeySettingsTile", "Der Hotkey für die Diktierfunktion");
           // `_HotkeyChip`
           auto chip = new orvel::TappableChip(parseHotkey(hotkeys), QStringLiteral("edit"), open);
           chip->setAccessibleName(parseHotkey(hotkeys));

@@ -28,7 +28,8 @@ InfoPage::InfoPage(QWidget* parent) : QWidget(parent) {
     layout->addStretch(1);
     scroll->setWidget(new orvel::LimitedContainerPadded(column));
     // The root navigator watches the page itself, so its back button closes all of it.
-    page_ = new orvel::PageContainer(QCoreApplication::translate("InfoPage", "Info"), scroll, orvel::PageHeaderBackAction{[this] { close(); }});
+    page_ = new orvel::PageContainer(QCoreApplication::translate("InfoPage", "Info"), scroll,
+                                     orvel::PageHeaderBackAction{[this] { close(); }});
     page->addWidget(page_, 1);
 }
 

@@ -3,9 +3,9 @@
 #include "talvo_app/blocs/navigation_bloc.h"
 #include "talvo_app/pages/account/account_tile.h"
 #include "talvo_app/pages/settings/app_tiles.h"
-#include "talvo_app/pages/settings/ui_language_tile.h"
 #include "talvo_app/pages/settings/desktop_tiles.h"
 #include "talvo_app/pages/settings/information_tiles.h"
+#include "talvo_app/pages/settings/ui_language_tile.h"
 #include "talvo_app/pages/settings/use_recordings_in_training_tile.h"
 
 #include "orvel_components/base/other/text_helpers.h"
@@ -34,9 +34,10 @@ SettingsPage::SettingsPage(SettingsPageOptions options, QWidget* parent) : QWidg
     if (options.firstExtraSection) {
         addSection(options.firstExtraSection->title, options.firstExtraSection->tiles(this));
     }
-    addSection(QCoreApplication::translate("SettingsPage", "App"), {new ThemeModeToggleTile(this), new HomePageTypeToggleTile(this),
-                                       new FloatingWindowToggleTile(this), new TranslucentWindowToggleTile(this),
-                                       new UiLanguageTile(this)});
+    addSection(QCoreApplication::translate("SettingsPage", "App"),
+               {new ThemeModeToggleTile(this), new HomePageTypeToggleTile(this),
+                new FloatingWindowToggleTile(this), new TranslucentWindowToggleTile(this),
+                new UiLanguageTile(this)});
     addSection(QCoreApplication::translate("SettingsPage", "Desktop"), desktopTiles(this));
     if (options.signedIn) {
         addSection(QCoreApplication::translate("SettingsPage", "Diktieren"), dictationTiles(this));
@@ -65,7 +66,8 @@ SettingsPage::SettingsPage(SettingsPageOptions options, QWidget* parent) : QWidg
     DesktopContainerOptions frame;
     frame.backAction = options.backAction;
     frame.homeAction = options.homeAction;
-    container_ = new DesktopContainer(QCoreApplication::translate("SettingsPage", "Einstellungen"), scroll, frame, this);
+    container_ = new DesktopContainer(QCoreApplication::translate("SettingsPage", "Einstellungen"), scroll,
+                                      frame, this);
     outer->addWidget(container_);
 }
 
@@ -84,12 +86,12 @@ SettingsPage* SettingsPage::signedIn(QWidget* parent) {
     SettingsPageOptions options;
     options.backAction = orvel::PageHeaderBackAction{[navigation] { navigation->goBack(); }};
     options.homeAction = [navigation] { navigation->changeState(HomeNavigationState{}); };
-    options.firstExtraSection = SettingsSectionSpec{QCoreApplication::translate("SettingsPage", "Account"), [](QWidget* context) -> QList<QWidget*> {
-                                                        return {new AccountTile(context)};
-                                                    }};
-    options.secondExtraSection = SettingsSectionSpec{QCoreApplication::translate("SettingsPage", "Datenschutz"), [](QWidget* context) -> QList<QWidget*> {
-                                                         return {new UseRecordingsInTrainingTile(context)};
-                                                     }};
+    options.firstExtraSection =
+        SettingsSectionSpec{QCoreApplication::translate("SettingsPage", "Account"),
+                            [](QWidget* context) -> QList<QWidget*> { return {new AccountTile(context)}; }};
+    options.secondExtraSection = SettingsSectionSpec{
+        QCoreApplication::translate("SettingsPage", "Datenschutz"),
+        [](QWidget* context) -> QList<QWidget*> { return {new UseRecordingsInTrainingTile(context)}; }};
     options.signedIn = true;
     return new SettingsPage(std::move(options), parent);
 }

@@ -17,12 +17,17 @@ SupportedDevicesTile::SupportedDevicesTile(orvel::DataSubject<QMap<QString, bool
               const auto device = firstConnectedSupportedDevice(connected);
               orvel::TileOptions options;
               options.title = QCoreApplication::translate("SupportedDevicesTile", "Diktiergerät");
-              options.subtitle = device ? QCoreApplication::translate("SupportedDevicesTile", "Bereit zum Diktieren") : QCoreApplication::translate("SupportedDevicesTile", "Kein unterstütztes Diktiergerät erkannt");
+              options.subtitle =
+                  device ? QCoreApplication::translate("SupportedDevicesTile", "Bereit zum Diktieren")
+                         : QCoreApplication::translate("SupportedDevicesTile",
+                                                       "Kein unterstütztes Diktiergerät erkannt");
               if (device) {
                   // `_DeviceSupportedChip`
                   QColor green = orvel::standardGreen();
                   green.setAlphaF(0.25f);
-                  const QString name = device->name.isEmpty() ? QCoreApplication::translate("SupportedDevicesTile", "Mikrofon") : device->name;
+                  const QString name = device->name.isEmpty()
+                                           ? QCoreApplication::translate("SupportedDevicesTile", "Mikrofon")
+                                           : device->name;
                   auto chip = new orvel::TappableChip(name, QStringLiteral("check"), nullptr, green);
                   chip->setAccessibleName(name);
                   options.trailing = chip;

@@ -12,16 +12,19 @@ namespace talvo {
 QString UiLanguageTile::choiceText(AppLocale locale) {
     switch (locale) {
     // Each language by its own name, so that it can be found in a language one does not read.
-    case AppLocale::de: return QStringLiteral("Deutsch");
-    case AppLocale::en: return QStringLiteral("English");
-    case AppLocale::system: break;
+    case AppLocale::de:
+        return QStringLiteral("Deutsch");
+    case AppLocale::en:
+        return QStringLiteral("English");
+    case AppLocale::system:
+        break;
     }
     return QCoreApplication::translate("UiLanguageTile", "System");
 }
 
 UiLanguageTile::UiLanguageTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget* context,
-                                                                      const std::optional<AppSettings>& settings) {
+    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](
+                                     QWidget* context, const std::optional<AppSettings>& settings) {
           const AppLocale current = settings ? settings->locale : AppSettings::defaults().locale;
           orvel::TileOptions options;
           options.title = QCoreApplication::translate("UiLanguageTile", "Sprache");
@@ -40,8 +43,8 @@ UiLanguageTile::UiLanguageTile(QWidget* parent)
                   return changes;
               };
               orvel::fireAndForget(chooseAndStore<AppLocale>(
-                  context->window(), bloc, QCoreApplication::translate("UiLanguageTile", "Sprache auswählen"), items,
-                  current, toChanges));
+                  context->window(), bloc, QCoreApplication::translate("UiLanguageTile", "Sprache auswählen"),
+                  items, current, toChanges));
           };
           return static_cast<QWidget*>(new orvel::Tile(std::move(options)));
       }) {}

@@ -20,7 +20,10 @@ QCoro::Task<> sendConsentAndReload(std::shared_ptr<UserBloc> userBloc, bool valu
     const auto response = co_await userBloc->backend()->client()->userV1UpdateUserSettingsPost(body);
     // A refused change must not be reported as a successful one.
     if (!response.isSuccessful) {
-        throw orvel::Exception(QCoreApplication::translate("UseRecordingsInTrainingTile", "Der Server hat die Änderung abgelehnt (Status %1)").arg(response.statusCode));
+        throw orvel::Exception(
+            QCoreApplication::translate("UseRecordingsInTrainingTile",
+                                        "Der Server hat die Änderung abgelehnt (Status %1)")
+                .arg(response.statusCode));
     }
     co_await userBloc->refreshData();
 }
@@ -44,8 +47,11 @@ UseRecordingsInTrainingTile::UseRecordingsInTrainingTile(QWidget* parent)
                   return holder;
               }
               auto tile = new orvel::SwitchTile(
-                  QCoreApplication::translate("UseRecordingsInTrainingTile", "Automatische Nutzung für Qualitätsverbesserung"),
-                  QCoreApplication::translate("UseRecordingsInTrainingTile", "Anonyme Sprachaufnahmen werden zur Optimierung verwendet. Kann jederzeit deaktiviert werden."),
+                  QCoreApplication::translate("UseRecordingsInTrainingTile",
+                                              "Automatische Nutzung für Qualitätsverbesserung"),
+                  QCoreApplication::translate("UseRecordingsInTrainingTile",
+                                              "Anonyme Sprachaufnahmen werden zur Optimierung verwendet. "
+                                              "Kann jederzeit deaktiviert werden."),
                   settings->useRecordingsForTraining,
                   [userBloc](bool value) { orvel::fireAndForget(changeTrainingConsent(userBloc, value)); });
               useGreyDescription(tile);

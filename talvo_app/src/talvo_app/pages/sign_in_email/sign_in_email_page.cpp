@@ -62,18 +62,23 @@ SignInEmailPage::SignInEmailPage(QWidget* context, QWidget* form)
             orvel::fireAndForget(bloc->signIn());
         }
     };
-    password_ = new PasswordField(bloc, {QCoreApplication::translate("SignInEmailPage", "Passwort ausblenden"), {QStringLiteral("password")}, submit});
+    password_ =
+        new PasswordField(bloc, {QCoreApplication::translate("SignInEmailPage", "Passwort ausblenden"),
+                                 {QStringLiteral("password")},
+                                 submit});
     column->addWidget(password_);
 
-    button_ = new ProgressButton(QCoreApplication::translate("SignInEmailPage", "Anmelden"), submit, orvel::ButtonType::primary,
-                                 QStringLiteral("arrow_forward"));
+    button_ = new ProgressButton(QCoreApplication::translate("SignInEmailPage", "Anmelden"), submit,
+                                 orvel::ButtonType::primary, QStringLiteral("arrow_forward"));
     column->addWidget(button_);
     loading_ = bloc->isLoading().listen([this](const bool& loading) { button_->setLoading(loading); });
     button_->setLoading(bloc->isLoading().value());
 
     QPointer<QWidget> position(this);
     auto loginController = bloc->loginController();
-    column->addWidget(new orvel::TappableChip(QCoreApplication::translate("SignInEmailPage", "Passwort vergessen?"), QStringLiteral("lock_reset"),
+    column->addWidget(new orvel::TappableChip(QCoreApplication::translate("SignInEmailPage",
+                                                                          "Passwort vergessen?"),
+                                              QStringLiteral("lock_reset"),
                                               [position, bloc, loginController] {
                                                   if (position) {
                                                       auto modal = ForgotPasswordModal::create(

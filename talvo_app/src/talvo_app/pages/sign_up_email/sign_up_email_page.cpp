@@ -32,15 +32,17 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
     nameOptions.hint = QCoreApplication::translate("SignUpEmailPage", "Geben Sie Ihren Namen ein");
     nameOptions.prefix = new orvel::IconView(QStringLiteral("person"), 18);
     nameOptions.autofillHints = {QStringLiteral("name")};
-    name_ = new BoundTextField(QCoreApplication::translate("SignUpEmailPage", "Ihr Name"), bloc->nameController(), std::move(nameOptions));
+    name_ = new BoundTextField(QCoreApplication::translate("SignUpEmailPage", "Ihr Name"),
+                               bloc->nameController(), std::move(nameOptions));
     column->addWidget(name_);
     orvel::focusFirstWhenShown(name_->field()->editor());
 
     email_ = emailTextField(*bloc);
     column->addWidget(email_);
 
-    password_ = new PasswordField(
-        bloc, {QCoreApplication::translate("SignUpEmailPage", "Passwort verbergen"), {QStringLiteral("newPassword"), QStringLiteral("password")}, {}});
+    password_ = new PasswordField(bloc, {QCoreApplication::translate("SignUpEmailPage", "Passwort verbergen"),
+                                         {QStringLiteral("newPassword"), QStringLiteral("password")},
+                                         {}});
     column->addWidget(password_);
 
     QPointer<QWidget> position(this);
@@ -52,11 +54,16 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
             }
         };
     };
-    legal_ = new TappableText({{QCoreApplication::translate("SignUpEmailPage", "Mit der Registrierung stimmen Sie unseren "), {}, {}},
-                               {QCoreApplication::translate("SignUpEmailPage", "Nutzungsbedingungen"), open(legal.openTermsOfUse), link},
-                               {QCoreApplication::translate("SignUpEmailPage", " und unserer "), {}, {}},
-                               {QCoreApplication::translate("SignUpEmailPage", "Datenschutzerklärung"), open(legal.openPrivacyPolicy), link},
-                               {QCoreApplication::translate("SignUpEmailPage", " zu."), {}, {}}});
+    legal_ = new TappableText(
+        {{QCoreApplication::translate("SignUpEmailPage", "Mit der Registrierung stimmen Sie unseren "),
+          {},
+          {}},
+         {QCoreApplication::translate("SignUpEmailPage", "Nutzungsbedingungen"), open(legal.openTermsOfUse),
+          link},
+         {QCoreApplication::translate("SignUpEmailPage", " und unserer "), {}, {}},
+         {QCoreApplication::translate("SignUpEmailPage", "Datenschutzerklärung"),
+          open(legal.openPrivacyPolicy), link},
+         {QCoreApplication::translate("SignUpEmailPage", " zu."), {}, {}}});
     legal_->setAlignment(Qt::AlignHCenter);
     QFont small = legal_->font();
     small.setPixelSize(12);
@@ -67,7 +74,8 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
     column->addWidget(legal_);
 
     button_ = new ProgressButton(
-        QCoreApplication::translate("SignUpEmailPage", "Registrieren"), [bloc] { orvel::fireAndForget(bloc->signUp()); }, orvel::ButtonType::primary,
+        QCoreApplication::translate("SignUpEmailPage", "Registrieren"),
+        [bloc] { orvel::fireAndForget(bloc->signUp()); }, orvel::ButtonType::primary,
         QStringLiteral("arrow_forward"));
     column->addWidget(button_);
     loading_ = bloc->isLoading().listen([this](const bool& loading) { button_->setLoading(loading); });

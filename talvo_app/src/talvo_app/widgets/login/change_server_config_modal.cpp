@@ -22,8 +22,10 @@ QString customApiUrlProblem(const QString& text) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) ||
         url.host().isEmpty()) {
-        return QCoreApplication::translate("ChangeServerConfigModal", "„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder "
-                              "https:// ein, zum Beispiel https://talvo.example.org/api.")
+        return QCoreApplication::translate(
+                   "ChangeServerConfigModal",
+                   "„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder "
+                   "https:// ein, zum Beispiel https://talvo.example.org/api.")
             .arg(text);
     }
     return QString();

@@ -18,10 +18,18 @@ QString customApiUrlProblem(const QString& text);
 // through the server config bloc, which rebuilds the server core.
 class ChangeServerConfigModal {
 public:
-    static QString title() { return QCoreApplication::translate("ChangeServerConfigModal", "Server-Instanz auswählen"); }
-    static QString customTileTitle() { return QCoreApplication::translate("ChangeServerConfigModal", "Benutzerdefinierter Server"); }
-    static QString customUrlTitle() { return QCoreApplication::translate("ChangeServerConfigModal", "API-URL eingeben"); }
-    static QString keepAnywayText() { return QCoreApplication::translate("ChangeServerConfigModal", "Trotzdem verwenden"); }
+    static QString title() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "Server-Instanz auswählen");
+    }
+    static QString customTileTitle() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "Benutzerdefinierter Server");
+    }
+    static QString customUrlTitle() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "API-URL eingeben");
+    }
+    static QString keepAnywayText() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "Trotzdem verwenden");
+    }
 
     explicit ChangeServerConfigModal(std::shared_ptr<ServerConfigBloc> serverConfigBloc)
         : serverConfigBloc_(std::move(serverConfigBloc)) {}

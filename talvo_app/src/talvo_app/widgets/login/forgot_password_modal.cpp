@@ -65,7 +65,8 @@ QWidget* view(const std::shared_ptr<ForgotPasswordModal>& modal, ForgotPasswordM
         };
         auto field = new orvel::StyledTextfield(std::move(options));
         field->setText(modal->email().value());
-        return column({field, new orvel::Button(QCoreApplication::translate("ForgotPasswordModal", "Senden"), [modal] { orvel::fireAndForget(modal->sendRequest()); })});
+        return column({field, new orvel::Button(QCoreApplication::translate("ForgotPasswordModal", "Senden"),
+                                                [modal] { orvel::fireAndForget(modal->sendRequest()); })});
     }
     case ForgotPasswordModalState::loading: {
         auto holder = new QWidget;
@@ -75,12 +76,15 @@ QWidget* view(const std::shared_ptr<ForgotPasswordModal>& modal, ForgotPasswordM
         return holder;
     }
     case ForgotPasswordModalState::result:
-        return column({new orvel::Button(QCoreApplication::translate("ForgotPasswordModal", "Fertig"), [close] { close(QVariant()); })});
+        return column({new orvel::Button(QCoreApplication::translate("ForgotPasswordModal", "Fertig"),
+                                         [close] { close(QVariant()); })});
     case ForgotPasswordModalState::failed:
-        return column({new orvel::Alert(ForgotPasswordModal::failureTitle(), modal->failure(), orvel::AlertStyle::destructive),
-                       new orvel::Button(QCoreApplication::translate("ForgotPasswordModal", "Erneut versuchen"),
-                                         [modal] { orvel::fireAndForget(modal->sendRequest()); }, orvel::ButtonType::primary,
-                                         QStringLiteral("refresh"))});
+        return column({new orvel::Alert(ForgotPasswordModal::failureTitle(), modal->failure(),
+                                        orvel::AlertStyle::destructive),
+                       new orvel::Button(
+                           QCoreApplication::translate("ForgotPasswordModal", "Erneut versuchen"),
+                           [modal] { orvel::fireAndForget(modal->sendRequest()); },
+                           orvel::ButtonType::primary, QStringLiteral("refresh"))});
     }
     return new QWidget;
 }

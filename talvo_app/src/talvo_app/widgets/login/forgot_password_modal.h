@@ -20,8 +20,12 @@ enum class ForgotPasswordModalState { enterEmail, loading, result, failed };
 // success, so nobody learns from it whether an address has an account.
 class ForgotPasswordModal : public std::enable_shared_from_this<ForgotPasswordModal> {
 public:
-    static QString title() { return QCoreApplication::translate("ForgotPasswordModal", "Passwort vergessen?"); }
-    static QString failureTitle() { return QCoreApplication::translate("ForgotPasswordModal", "Die Anfrage konnte nicht gesendet werden"); }
+    static QString title() {
+        return QCoreApplication::translate("ForgotPasswordModal", "Passwort vergessen?");
+    }
+    static QString failureTitle() {
+        return QCoreApplication::translate("ForgotPasswordModal", "Die Anfrage konnte nicht gesendet werden");
+    }
 
     static std::shared_ptr<ForgotPasswordModal> create(QString email,
                                                        std::shared_ptr<orvel::OrvelAuthLoginController> loginController);

@@ -75,7 +75,8 @@ BoundTextField* emailTextField(orvel::EmailFormState& form) {
     options.prefix = new orvel::IconView(QStringLiteral("email"), 18);
     options.keyboardType = Qt::ImhEmailCharactersOnly;
     options.autofillHints = {QStringLiteral("email")};
-    auto field = new BoundTextField(QCoreApplication::translate("LoginFormFields", "Email"), text, std::move(options));
+    auto field =
+        new BoundTextField(QCoreApplication::translate("LoginFormFields", "Email"), text, std::move(options));
     field->showProblems(form.emailProblem());
     return field;
 }

@@ -77,7 +77,9 @@ private:
 // The destructive alert under a login form while it has an error.
 class LoginErrorAlert : public QWidget {
 public:
-    static QString title() { return QCoreApplication::translate("LoginErrorAlert", "Ein Fehler ist aufgetreten"); }
+    static QString title() {
+        return QCoreApplication::translate("LoginErrorAlert", "Ein Fehler ist aufgetreten");
+    }
 
     explicit LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginError>>& error, QWidget* parent = nullptr);
 

@@ -24,7 +24,8 @@ QString serverNotAnsweringText(const QString& address, orvel::TransportProblem p
     QString why;
     switch (problem) {
     case orvel::TransportProblem::timeout:
-        why = QCoreApplication::translate("ServerProbe", "Unter „%1“ hat kein Server rechtzeitig geantwortet.");
+        why =
+            QCoreApplication::translate("ServerProbe", "Unter „%1“ hat kein Server rechtzeitig geantwortet.");
         break;
     case orvel::TransportProblem::tls:
         why = QCoreApplication::translate("ServerProbe", "Mit „%1“ ist keine sichere Verbindung möglich.");
@@ -34,9 +35,11 @@ QString serverNotAnsweringText(const QString& address, orvel::TransportProblem p
         why = QCoreApplication::translate("ServerProbe", "Unter „%1“ antwortet kein Server.");
         break;
     }
-    return why.arg(address) + QCoreApplication::translate("ServerProbe", " Bitte Adresse und Verbindung prüfen. Sie können die Adresse "
-                                             "trotzdem verwenden, zum Beispiel "
-                                             "wenn der Server gerade nicht läuft.");
+    return why.arg(address) +
+           QCoreApplication::translate("ServerProbe",
+                                       " Bitte Adresse und Verbindung prüfen. Sie können die Adresse "
+                                       "trotzdem verwenden, zum Beispiel "
+                                       "wenn der Server gerade nicht läuft.");
 }
 
 } // namespace talvo

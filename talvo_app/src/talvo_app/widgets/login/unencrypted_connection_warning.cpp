@@ -20,10 +20,12 @@ bool sendsInClearText(const QString& apiUrl) {
 }
 
 QString UnencryptedConnectionWarning::description(const QString& apiUrl) {
-    return QCoreApplication::translate("UnencryptedConnectionWarning", "Diese Instanz (%1) wird über http ohne Verschlüsselung angesprochen. Ihr Passwort, Ihr "
-                          "Anmelde-Token und Ihre Diktate würden unverschlüsselt über das Netzwerk übertragen und "
-                          "könnten unterwegs mitgelesen werden. Melden Sie sich nur an, wenn Sie dem Netzwerk "
-                          "vertrauen, oder verwenden Sie eine https-Adresse.")
+    return QCoreApplication::translate(
+               "UnencryptedConnectionWarning",
+               "Diese Instanz (%1) wird über http ohne Verschlüsselung angesprochen. Ihr Passwort, Ihr "
+               "Anmelde-Token und Ihre Diktate würden unverschlüsselt über das Netzwerk übertragen und "
+               "könnten unterwegs mitgelesen werden. Melden Sie sich nur an, wenn Sie dem Netzwerk "
+               "vertrauen, oder verwenden Sie eine https-Adresse.")
         .arg(apiUrl);
 }
 

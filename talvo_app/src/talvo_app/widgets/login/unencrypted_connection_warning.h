@@ -13,7 +13,9 @@ bool sendsInClearText(const QString& apiUrl);
 // Shown on the signed-out screens before anyone types a password for such a server.
 class UnencryptedConnectionWarning : public orvel::Alert {
 public:
-    static QString title() { return QCoreApplication::translate("UnencryptedConnectionWarning", "Unverschlüsselte Verbindung"); }
+    static QString title() {
+        return QCoreApplication::translate("UnencryptedConnectionWarning", "Unverschlüsselte Verbindung");
+    }
     static QString description(const QString& apiUrl);
 
     explicit UnencryptedConnectionWarning(const QString& apiUrl, QWidget* parent = nullptr);

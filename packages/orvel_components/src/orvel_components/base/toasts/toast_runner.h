@@ -17,8 +17,12 @@ namespace orvel {
 // Runs a settings change and reports it with a toast; a failure is shown, never passed on.
 class ToastRunner {
 public:
-    static QString successText() { return QCoreApplication::translate("ToastRunner", "Einstellungen erfolgreich aktualisiert"); }
-    static QString failureText() { return QCoreApplication::translate("ToastRunner", "Fehler beim Aktualisieren der Einstellungen"); }
+    static QString successText() {
+        return QCoreApplication::translate("ToastRunner", "Einstellungen erfolgreich aktualisiert");
+    }
+    static QString failureText() {
+        return QCoreApplication::translate("ToastRunner", "Fehler beim Aktualisieren der Einstellungen");
+    }
 
     template <typename T>
     static QCoro::Task<std::optional<T>> runFutureWithToast(QCoro::Task<T> future,
