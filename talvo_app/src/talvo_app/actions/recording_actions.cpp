@@ -19,7 +19,7 @@ QString RecordingActions::text(const Recording& recording) {
 
 QString RecordingActions::displayedText(const Recording& recording) {
     const QString shown = text(recording);
-    return shown.trimmed().isEmpty() ? noTextRecognised : shown;
+    return shown.trimmed().isEmpty() ? noTextRecognised() : shown;
 }
 
 void RecordingActions::copyToClipboard(const Recording& recording) {

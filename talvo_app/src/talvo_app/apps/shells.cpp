@@ -41,8 +41,8 @@ SignInFailedApp::SignInFailedApp(QWidget* context, const QString& reason, std::f
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addStretch(1);
-    column->addWidget(new orvel::Alert(title, reason, orvel::AlertStyle::destructive));
-    auto back = new orvel::Button(backLabel, std::move(backToLogin), orvel::ButtonType::primary,
+    column->addWidget(new orvel::Alert(title(), reason, orvel::AlertStyle::destructive));
+    auto back = new orvel::Button(backLabel(), std::move(backToLogin), orvel::ButtonType::primary,
                                   QStringLiteral("logout"));
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch(1);

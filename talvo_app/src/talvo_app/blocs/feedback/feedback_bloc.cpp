@@ -42,9 +42,9 @@ QCoro::Task<> FeedbackBloc::submitFeedback() {
         orvel::logLine(QStringLiteral("Feedback failed: ") + orvel::errorText(std::current_exception()));
     }
     if (sent) {
-        orvel::ToastBuilder::showAutoCloseToast(successText, {.type = orvel::ToastType::success});
+        orvel::ToastBuilder::showAutoCloseToast(successText(), {.type = orvel::ToastType::success});
     } else {
-        orvel::ToastBuilder::showSimpleToast(failureText, failureSubtitle);
+        orvel::ToastBuilder::showSimpleToast(failureText(), failureSubtitle());
     }
     sending_.add(false);
 }

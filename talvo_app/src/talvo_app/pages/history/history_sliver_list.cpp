@@ -226,7 +226,7 @@ HistorySliverList::HistorySliverList(std::optional<AppSessionId> sessionId, std:
     : QWidget(parent), model_(new RecordingListModel(this)) {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    empty_ = new QLabel(emptyText);
+    empty_ = new QLabel(emptyText());
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
     stack_->addWidget(empty_);

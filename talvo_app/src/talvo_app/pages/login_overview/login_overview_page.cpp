@@ -87,7 +87,7 @@ QFrame* divider() {
 AcceptTermsPage::AcceptTermsPage(QWidget* context) : QWidget(context) {
     auto settings = AppSettingsBloc::of(context);
     auto bottom = vertical(12);
-    bottom->layout()->addWidget(paragraph(prompt, Qt::AlignHCenter));
+    bottom->layout()->addWidget(paragraph(prompt(), Qt::AlignHCenter));
     bottom->layout()->addWidget(new orvel::Button(
         QCoreApplication::translate("LoginOverviewPage", "Akzeptieren"),
         [settings] {
@@ -109,7 +109,7 @@ LoginOverviewContent::LoginOverviewContent(QWidget* context) : QWidget(context) 
 
     auto top = vertical(16);
     top->layout()->addWidget(new WelcomeTalvoHeader);
-    top->layout()->addWidget(paragraph(chooseServerText));
+    top->layout()->addWidget(paragraph(chooseServerText()));
     orvel::TileOptions card;
     card.title = serverCardTitle(config);
     card.subtitle = serverCardUrl(config).value_or(QString());

@@ -86,7 +86,7 @@ QWidget* selectionList(QWidget* context, const orvel::ModalCloser& close) {
 QCoro::Task<std::optional<ServerConfigSettings>> ChangeServerConfigModal::open(QWidget* context) const {
     auto bloc = serverConfigBloc_;
     orvel::InfoModal modal;
-    modal.title = title;
+    modal.title = title();
     modal.type = orvel::ModalType::mobileBottomSheetAndDesktopDialog;
     modal.content = [context](const orvel::ModalCloser& close) { return selectionList(context, close); };
     const QVariant result = co_await modal.open(context);

@@ -101,7 +101,7 @@ QCoro::Task<> ForgotPasswordModal::open(QWidget* position) {
                     return view(self, state, close);
                 });
         },
-        title);
+        title());
     modal.type = [](const QWidget*) { return orvel::ModalType::mobileBottomSheetAndDesktopDialog; };
     co_await orvel::Modal::show(std::move(modal), position);
 }

@@ -91,7 +91,7 @@ PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, Passwo
     eyeIcon_ = new orvel::IconView(QStringLiteral("visibility"), 18);
     orvel::SimpleTappable::Options eyeOptions;
     eyeOptions.padding = QMargins(4, 4, 4, 4);
-    eyeOptions.tooltip = showTooltip;
+    eyeOptions.tooltip = showTooltip();
     eye_ = new orvel::SimpleTappable(eyeIcon_, [form = form_] { form->obscurePassword().add(!form->obscurePassword().value()); },
                                      eyeOptions);
 
@@ -118,7 +118,7 @@ PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, Passwo
 void PasswordField::apply(bool obscure) {
     field_->lineEdit()->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
     eyeIcon_->setName(obscure ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
-    eye_->setTooltipText(obscure ? showTooltip : options_.hideTooltip);
+    eye_->setTooltipText(obscure ? showTooltip() : options_.hideTooltip);
 }
 
 LoginErrorAlert::LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginError>>& error, QWidget* parent)
@@ -131,7 +131,7 @@ LoginErrorAlert::LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginEr
             delete item;
         }
         if (current) {
-            column->addWidget(new orvel::Alert(title, orvel::loginErrorToString(*current), orvel::AlertStyle::destructive));
+            column->addWidget(new orvel::Alert(title(), orvel::loginErrorToString(*current), orvel::AlertStyle::destructive));
         }
         setVisible(current.has_value());
         if (current) {

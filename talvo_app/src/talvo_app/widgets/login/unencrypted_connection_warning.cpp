@@ -30,7 +30,7 @@ QString UnencryptedConnectionWarning::description(const QString& apiUrl) {
 }
 
 UnencryptedConnectionWarning::UnencryptedConnectionWarning(const QString& apiUrl, QWidget* parent)
-    : orvel::Alert(title, description(apiUrl), orvel::AlertStyle::destructive, parent) {}
+    : orvel::Alert(title(), description(apiUrl), orvel::AlertStyle::destructive, parent) {}
 
 QWidget* unencryptedConnectionWarningFor(const QString& apiUrl) {
     return sendsInClearText(apiUrl) ? new UnencryptedConnectionWarning(apiUrl) : nullptr;
