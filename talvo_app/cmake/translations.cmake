@@ -43,7 +43,8 @@ add_talvo_test(NAME talvo_app_language_tests
     tests/i18n/language_test.cpp
     tests/i18n/translations_test.cpp
   LIBS talvo_app_lib orvel_testing
-  LABELS unit)
+  LABELS unit
+  ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 if(TARGET talvo_app_language_tests)
   target_compile_definitions(talvo_app_language_tests PRIVATE TALVO_LUPDATE="${TALVO_LUPDATE}"
     TALVO_TRANSLATIONS_DIR="${TALVO_TRANSLATIONS_DIR}" TALVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -135,7 +135,7 @@ TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
 
     RecordingTile* tile = hover(page, 0);
     ASSERT_NE(tile->hover()->firstPopup(), nullptr);
-    EXPECT_TRUE(showsText(tile->hover()->firstPopup(), QStringLiteral("05.03.2025 08:15")));
+    EXPECT_TRUE(showsText(tile->hover()->firstPopup(), QStringLiteral("05.03.2025, 08:15")));
     saveScreenshot(window.get(), QStringLiteral("history-hover-light"));
     click(popupButton(tile, QStringLiteral("Kopieren")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bearbeitet"));

@@ -78,10 +78,10 @@ TEST_F(PendingStripTest, ShowsEachTakeWithTimeLengthReasonAndOnlyTheActionsItsAu
         QStringList buttons;
     };
     const std::vector<Row> expected{
-        {QStringLiteral("14.12.2026 09:41 · 0:00:02 · nicht transkribiert"),
+        {QStringLiteral("14.12.2026, 09:41 · 0:00:02 · nicht transkribiert"),
          QStringLiteral("Server nicht erreichbar"),
          {QStringLiteral("Abspielen"), QStringLiteral("Erneut senden"), QStringLiteral("Verwerfen")}},
-        {QStringLiteral("14.12.2026 09:42 · 0:00:00 · nicht transkribiert"),
+        {QStringLiteral("14.12.2026, 09:42 · 0:00:00 · nicht transkribiert"),
          QStringLiteral("Die Audiodatei fehlt oder ist nicht lesbar."),
          {QStringLiteral("Verwerfen")}},
     };
