@@ -49,7 +49,7 @@ private:
     void rebuildForLanguage();
     bool setsDefaultLocale_;
     std::function<QWidget*()> homeBuilder_;
-    QLocale::Language builtLanguage_;
+    QLocale::Language builtLanguage_ = QLocale::German;
     orvel::Subscription subscription_;
 };
 
