@@ -60,7 +60,7 @@ LoginApp::LoginApp(QWidget* context, std::shared_ptr<LoginCore> core, const Page
     // The page builder looks its blocs up, so it is built once the providers are in place.
     app_ = new SettingsTalvoApp(AppSettingsBloc::of(this), nullptr);
     layout->addWidget(app_);
-    app_->setHomeBuilder([this, pages] { return surface(app_, pages); });
+    static_cast<SettingsTalvoApp*>(app_)->setHomeBuilder([this, pages] { return surface(app_, pages); });
 }
 
 AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<AuthenticatedCore> core, const PageBuilder& pages)
@@ -74,7 +74,7 @@ AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<Authenticat
     auto focusHandled = new HotkeyFocusHandled(core_->hotkeyBloc->hotkeyStatusController(), nullptr, holder);
     layout->addWidget(focusHandled);
     focusHandled->layout()->addWidget(app_);
-    app_->setHomeBuilder([this, pages] { return surface(app_, pages); });
+    static_cast<SettingsTalvoApp*>(app_)->setHomeBuilder([this, pages] { return surface(app_, pages); });
     desktopPresence_ = DesktopPresence::attachDictation(core_->dictationBloc, core_->navigationBloc);
 }
 
