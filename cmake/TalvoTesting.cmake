@@ -2,6 +2,8 @@
 #                [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [WINDOWS])
 # One test executable per package, run by CTest with its labels. WINDOWS: the test also runs on Windows;
 # the Windows cross build builds it and the native build's CTest runs it under Wine (label `windows`).
+set(TALVO_TEST_LANGUAGE_ENVIRONMENT "LC_ALL=;LC_MESSAGES=;LANG=de_DE.UTF-8;LANGUAGE=de")
+
 function(add_talvo_test)
   cmake_parse_arguments(T "WINDOWS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(CMAKE_CROSSCOMPILING AND WIN32)
@@ -20,9 +22,9 @@ function(add_talvo_test)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
-  if(T_ENVIRONMENT)
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
-  endif()
+  # Tests assert the German texts: the desktop language is German for every test (and for the program the
+  # end-to-end tests start), whatever the machine's locale. A test's own entries come later and win.
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${TALVO_TEST_LANGUAGE_ENVIRONMENT};${T_ENVIRONMENT}")
 endfunction()
 
 # A Qt test program of the Windows cross build, run under Wine with the SDK's DLLs and plugins found through

@@ -19,6 +19,7 @@ add_library(talvo_app_settings_pages STATIC
   src/talvo_app/pages/settings/settings_page.cpp
   src/talvo_app/pages/settings/settings_section.cpp
   src/talvo_app/pages/settings/supported_devices_tile.cpp
+  src/talvo_app/pages/settings/ui_language_tile.cpp
   src/talvo_app/pages/settings/use_recordings_in_training_tile.cpp
   src/talvo_app/utils/logical_key_from_event.cpp
   src/talvo_app/widgets/layout/flow_layout.cpp
@@ -35,6 +36,6 @@ add_talvo_test(NAME talvo_app_settings_pages_tests
     tests/settings/account_feedback_test.cpp
     tests/settings/settings_page_test.cpp
     tests/settings/setup_hotkeys_listener_bloc_test.cpp
-  LIBS talvo_app_settings_pages orvel_testing orvel_auth_testing Qt6::Test
+  LIBS talvo_app_settings_pages talvo_app_shell orvel_testing orvel_auth_testing Qt6::Test
   LABELS unit ui integration
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)

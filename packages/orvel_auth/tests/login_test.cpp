@@ -20,10 +20,13 @@ using orvel::testing::ScriptedPeer;
 
 TEST(LoginErrorText, Table) {
     const std::vector<std::pair<LoginError, QString>> cases{
-        {UnknownLoginError{QStringLiteral("C1"), QStringLiteral("kaputt")}, QStringLiteral("Unbekannter Fehler: kaputt (Code: C1)")},
-        {PasswordTooShortLoginError{}, QStringLiteral("Dein Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.")},
+        {UnknownLoginError{QStringLiteral("C1"), QStringLiteral("kaputt")},
+         QStringLiteral("Unbekannter Fehler: kaputt (Code: C1)")},
+        {PasswordTooShortLoginError{},
+         QStringLiteral("Ihr Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.")},
         {EmptyEmailOrPasswordLoginError{}, QStringLiteral("E-Mail und Passwort dürfen nicht leer sein.")},
-        {InvalidCredentialsLoginError{}, QStringLiteral("Deine E-Mail oder dein Passwort ist ungültig.")},
+        {InvalidCredentialsLoginError{},
+         QStringLiteral("Ihre E-Mail-Adresse oder Ihr Passwort ist ungültig.")},
     };
     for (const auto& [error, text] : cases) {
         EXPECT_EQ(loginErrorToString(error), text);
@@ -83,14 +86,23 @@ TEST_F(LoginFormTest, SignInOutcomes) {
         bool signedIn;
     };
     const std::vector<Case> cases{
-        {"empty password", QStringLiteral("a@b.c"), QString(), {}, 0, QStringLiteral("E-Mail und Passwort dürfen nicht leer sein."), false},
+        {"empty password",
+         QStringLiteral("a@b.c"),
+         QString(),
+         {},
+         0,
+         QStringLiteral("E-Mail und Passwort dürfen nicht leer sein."),
+         false},
         {"wrong password", QStringLiteral("a@b.c"), QStringLiteral("pw"),
-         ScriptedAnswer::json(401, "Unauthorized", R"({"error":{"code":"INVALID_EMAIL_OR_PASSWORD","message":"no"}})"), 1,
-         QStringLiteral("Deine E-Mail oder dein Passwort ist ungültig."), false},
+         ScriptedAnswer::json(401, "Unauthorized",
+                              R"({"error":{"code":"INVALID_EMAIL_OR_PASSWORD","message":"no"}})"),
+         1, QStringLiteral("Ihre E-Mail-Adresse oder Ihr Passwort ist ungültig."), false},
         {"other code", QStringLiteral("a@b.c"), QStringLiteral("pw"),
-         ScriptedAnswer::json(429, "Too Many Requests", R"({"error":{"code":"RATE_LIMITED","message":"slow down"}})"), 1,
-         QStringLiteral("Unbekannter Fehler: slow down (Code: RATE_LIMITED)"), false},
-        {"success", QStringLiteral("a@b.c"), QStringLiteral("pw"), ScriptedAnswer::json(200, "OK", signInJson), 1, QString(), true},
+         ScriptedAnswer::json(429, "Too Many Requests",
+                              R"({"error":{"code":"RATE_LIMITED","message":"slow down"}})"),
+         1, QStringLiteral("Unbekannter Fehler: slow down (Code: RATE_LIMITED)"), false},
+        {"success", QStringLiteral("a@b.c"), QStringLiteral("pw"),
+         ScriptedAnswer::json(200, "OK", signInJson), 1, QString(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +264,7 @@ TEST_F(LoginFormTest, FieldChecksBeforeSending) {
     const QString badEmail =
         QStringLiteral("Bitte eine gültige E-Mail-Adresse eingeben, zum Beispiel name@beispiel.de.");
     const QString shortPassword =
-        QStringLiteral("Dein Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.");
+        QStringLiteral("Ihr Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.");
     struct Case {
         const char* name;
         bool signUp;
@@ -287,7 +299,7 @@ TEST_F(LoginFormTest, FieldChecksBeforeSending) {
          QStringLiteral("ann@example.org"),
          QString(257, QLatin1Char('p')),
          {},
-         QStringLiteral("Dein Passwort ist zu lang. Es darf höchstens 256 Zeichen lang sein.")},
+         QStringLiteral("Ihr Passwort ist zu lang. Es darf höchstens 256 Zeichen lang sein.")},
         {"sign-up, fine", true, QStringLiteral("ann@example.org"), QStringLiteral("12345678"), {}, {}},
     };
     for (const auto& c : cases) {

@@ -79,14 +79,14 @@ TEST_F(DesktopHeaderTest, IsThirtySixHighWithMinimiseAndCloseAtTheEnd) {
     auto header = new DesktopHeader(orvel::Brightness::light, {});
     auto app = show(header);
     EXPECT_EQ(header->height(), kDesktopHeaderHeight);
-    HeaderTappable* minimize = button(header, QStringLiteral("Minimize"));
-    HeaderTappable* close = button(header, QStringLiteral("Close"));
+    HeaderTappable* minimize = button(header, QStringLiteral("Minimieren"));
+    HeaderTappable* close = button(header, QStringLiteral("Schließen"));
     ASSERT_NE(minimize, nullptr);
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(button(header, QStringLiteral("Einstellungen")), nullptr);
     EXPECT_LT(minimize->geometry().right(), close->geometry().left());
     EXPECT_EQ(close->size(), QSize(32, 32));
-    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Schließen"));
 
     QTest::mouseClick(minimize, Qt::LeftButton, {}, minimize->rect().center());
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
@@ -101,7 +101,7 @@ TEST_F(DesktopHeaderTest, FollowsAThemeSwitchWhileShown) {
     auto name = header->findChild<QLabel*>();
     ASSERT_NE(name, nullptr);
     ASSERT_EQ(name->text(), QStringLiteral("Talvo"));
-    HeaderTappable* close = button(header, QStringLiteral("Close"));
+    HeaderTappable* close = button(header, QStringLiteral("Schließen"));
     ASSERT_NE(close, nullptr);
     for (auto brightness : {orvel::Brightness::dark, orvel::Brightness::light}) {
         app->setBrightness(brightness);
@@ -144,7 +144,7 @@ TEST_F(DesktopHeaderTest, DraggingTheFreeHeaderMovesTheWindowButNotFromAButton) 
     EXPECT_TRUE(runUntil([&] { return utils->calls.contains(QStringLiteral("drag")); }));
 
     utils->calls.clear();
-    HeaderTappable* close = button(header, QStringLiteral("Close"));
+    HeaderTappable* close = button(header, QStringLiteral("Schließen"));
     QTest::mousePress(close, Qt::LeftButton, {}, QPoint(16, 16));
     QMouseEvent buttonMove(QEvent::MouseMove, QPointF(40, 16), close->mapToGlobal(QPointF(40, 16)), Qt::NoButton,
                            Qt::LeftButton, {});

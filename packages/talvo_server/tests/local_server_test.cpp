@@ -80,7 +80,8 @@ TEST_F(LocalServerTest, SignUpSignInWrongPasswordAndSignOut) {
     form->passwordController().add(QStringLiteral("wrong password"));
     await(form->signIn());
     ASSERT_TRUE(form->loginError().value());
-    EXPECT_EQ(orvel::loginErrorToString(*form->loginError().value()), QStringLiteral("Deine E-Mail oder dein Passwort ist ungültig."));
+    EXPECT_EQ(orvel::loginErrorToString(*form->loginError().value()),
+              QStringLiteral("Ihre E-Mail-Adresse oder Ihr Passwort ist ungültig."));
 
     form->passwordController().add(QStringLiteral("correct horse 1"));
     await(form->signIn());

@@ -55,10 +55,14 @@ private:
     QWidget* content_;
 };
 
-const QString kPluginMissingTitle = QStringLiteral("Diktiergeräte und globales Tastenkürzel nicht verfügbar");
-const QString kPluginMissingText = QStringLiteral(
-    "Die Erweiterung für Diktiergeräte und das globale Tastenkürzel konnte nicht geladen werden. Diktieren Sie mit "
-    "der Aufnahme-Schaltfläche im Fenster.");
+QString pluginMissingTitle() {
+    return QCoreApplication::translate("Main", "Diktiergeräte und globales Tastenkürzel nicht verfügbar");
+}
+QString pluginMissingText() {
+    return QCoreApplication::translate("Main", "Die Erweiterung für Diktiergeräte und das globale "
+                                               "Tastenkürzel konnte nicht geladen werden. Diktieren Sie mit "
+                                               "der Aufnahme-Schaltfläche im Fenster.");
+}
 
 void runApp(std::shared_ptr<AppCore> appCore, RootWindow* window) {
     RootTreeOptions options;
@@ -77,7 +81,7 @@ QCoro::Task<> startUp(RootWindow* window, bool pluginLoaded) {
     if (!pluginLoaded) {
         // A notice, not a blocker: it must not sit on the first screen's own buttons until closed.
         orvel::ToastBuilder::showAutoCloseToast(
-            kPluginMissingTitle, {std::chrono::seconds(10), kPluginMissingText, orvel::ToastType::warning});
+            pluginMissingTitle(), {std::chrono::seconds(10), pluginMissingText(), orvel::ToastType::warning});
     }
 }
 

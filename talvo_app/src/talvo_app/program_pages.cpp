@@ -12,6 +12,8 @@
 #include "orvel_utils/utils/routing.h"
 #include "talvo_frame/desktop_container.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 namespace {
 
@@ -26,10 +28,12 @@ void openMarkdown(QWidget* context, const QString& title, const QString& asset) 
 ShellPages programPages() {
     LoginPages login;
     login.legal.openTermsOfUse = [](QWidget* context) {
-        openMarkdown(context, QStringLiteral("Nutzungsbedingungen"), QStringLiteral("assets/tos.md"));
+        openMarkdown(context, QCoreApplication::translate("ProgramPages", "Nutzungsbedingungen"),
+                     QStringLiteral("assets/tos.md"));
     };
     login.legal.openPrivacyPolicy = [](QWidget* context) {
-        openMarkdown(context, QStringLiteral("Datenschutzerklärung"), QStringLiteral("assets/privacy_policy.md"));
+        openMarkdown(context, QCoreApplication::translate("ProgramPages", "Datenschutzerklärung"),
+                     QStringLiteral("assets/privacy_policy.md"));
     };
     login.settings = [](QWidget* context, std::function<void()> back) -> QWidget* {
         return SettingsPage::signedOut(std::move(back), context);

@@ -53,7 +53,7 @@ TEST_F(DictationBlocTest, TakesUseTheChosenDeviceOnlyWhileItIsThere) {
     EXPECT_EQ(bloc->selectedInputDevice(), std::nullopt);
     recordsFrom(QStringLiteral("pipemic"));
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts()[0].title, DictationBloc::kChosenMicrophoneMissingTitle);
+    EXPECT_EQ(toasts()[0].title, DictationBloc::kChosenMicrophoneMissingTitle());
 
     TestMicrophone headset(QStringLiteral("headsetmic"), TestMicrophone::Kind::silent);
     ASSERT_TRUE(headset.plugged());

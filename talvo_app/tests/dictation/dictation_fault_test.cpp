@@ -145,7 +145,7 @@ TEST_F(DictationFault, ServerKilledWhileATakeIsOnItsWayKeepsTheHistoryAndTheNext
 
     EXPECT_EQ(status(), Status::error);
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler während der Aufnahme"));
     EXPECT_EQ(toasts()[0].type, orvel::ToastType::error);
     EXPECT_EQ(pasteLog(), std::vector<std::string>{"paste " + shortPhrase().transcript.toStdString()})
         << "nothing is pasted for the lost take";
@@ -180,7 +180,7 @@ TEST_F(DictationFault, ServerThatNeverAnswersEndsTheTakeAtTheTimeoutAndTheNextTa
 
     EXPECT_EQ(status(), Status::error);
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler während der Aufnahme"));
     EXPECT_TRUE(toasts()[0].subtitle.value_or(QString()).startsWith(QStringLiteral("Exception: The server did not answer within ")))
         << toastTitles().toStdString();
     EXPECT_FALSE(controller().startBlocked());
@@ -220,7 +220,7 @@ TEST_F(DictationFault, DatabaseMadeReadOnlyKeepsTheHistoryAndTakesAreStoredAgain
 
         EXPECT_EQ(status(), Status::error);
         ASSERT_EQ(toasts().size(), 1u) << toastTitles().toStdString();
-        EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+        EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler während der Aufnahme"));
         // The text was pasted before the row was written: the user has it even though the history does not.
         EXPECT_EQ(pasteLog(), (std::vector<std::string>{"paste " + shortPhrase().transcript.toStdString(),
                                                         "paste " + longPhrase().transcript.toStdString()}));
@@ -297,7 +297,7 @@ TEST_F(DictationFault, MicrophoneRemovedMidTakeKeepsWhatWasSpokenTheNextTakeUses
     ASSERT_TRUE(runUntil([&] { return !bloc->selectedInputDevice().has_value(); }, seconds(10)));
     ASSERT_EQ(toasts().size(), 1u) << "one notice, naming the microphone used instead";
     EXPECT_EQ(toasts()[0].type, orvel::ToastType::info);
-    EXPECT_EQ(toasts()[0].title, DictationBloc::kChosenMicrophoneMissingTitle);
+    EXPECT_EQ(toasts()[0].title, DictationBloc::kChosenMicrophoneMissingTitle());
     const QString fallback = QMediaDevices::defaultAudioInput().description();
     ASSERT_FALSE(fallback.isEmpty());
     EXPECT_TRUE(toasts()[0].subtitle.value_or(QString()).endsWith(fallback))

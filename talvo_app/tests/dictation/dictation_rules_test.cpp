@@ -75,7 +75,7 @@ TEST_F(DictationRules, ReleasesJudgedOnTheTakesClock) {
             EXPECT_EQ(status(), Status::error);
             EXPECT_FALSE(tooShort());
             ASSERT_EQ(toasts().size(), 1u);
-            EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+            EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler während der Aufnahme"));
             break;
         }
         EXPECT_FALSE(controller().startBlocked());
@@ -132,7 +132,7 @@ TEST_F(DictationRules, ShortTakeCauseIsClearedByTheNextStart) {
     EXPECT_EQ(status(), Status::error);
     EXPECT_FALSE(tooShort()) << "a failure after a short take must show the general explanation";
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler während der Aufnahme"));
     EXPECT_EQ(toasts()[0].type, orvel::ToastType::error);
     EXPECT_TRUE(toasts()[0].autoClose.has_value());
     EXPECT_TRUE(rows().isEmpty());
@@ -142,7 +142,7 @@ TEST_F(DictationRules, RecorderThatCannotStartShowsAPersistentToastAndTheNextTak
     await(controller().startRecording(RecordingId::generate(), InputDevice{QStringLiteral("unplugged"), QStringLiteral("Gone")}));
     orvel::testing::drainEvents();
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error starting recording"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler beim Starten der Aufnahme"));
     EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: Audio input device not found: unplugged"));
     EXPECT_FALSE(toasts()[0].autoClose.has_value());
     EXPECT_EQ(status(), Status::initial);

@@ -132,7 +132,7 @@ TEST_F(DictationTake, GermanOnlyModeAsksForGermanAndTheRefusalStoresNothing) {
 
     EXPECT_EQ(status(), Status::error);
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler während der Aufnahme"));
     EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: Failed to create transcript: Bad Request"));
     EXPECT_TRUE(pasteLog().empty());
     EXPECT_TRUE(rows().isEmpty());
@@ -155,7 +155,7 @@ TEST_F(DictationTake, ServerDownShowsTheErrorAndStoresNothing) {
     EXPECT_EQ(statusesSinceStart(), (std::vector<Status>{Status::initial, Status::recording, Status::loadingData,
                                                           Status::initial, Status::converting, Status::error}));
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler während der Aufnahme"));
     EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: Connection refused"));
     EXPECT_TRUE(pasteLog().empty());
     EXPECT_TRUE(rows().isEmpty());
@@ -170,7 +170,7 @@ TEST_F(DictationTake, PasteChannelWithoutAServiceShowsTheErrorAndKeepsTheTake) {
     releaseAfter(seconds(2));
     ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }));
 
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error pasting text"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler beim Einfügen des Textes"));
     EXPECT_EQ(toasts()[0].type, orvel::ToastType::error);
     EXPECT_TRUE(toasts()[0].subtitle->contains(QStringLiteral("desktop_autopaste"))) << toasts()[0].subtitle->toStdString();
     EXPECT_EQ(status(), Status::finished);
@@ -185,7 +185,7 @@ TEST_F(DictationTake, PasteTheNativeSideCouldNotCarryOutIsReported) {
     releaseAfter(seconds(2));
     ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }));
 
-    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error pasting text"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler beim Einfügen des Textes"));
     EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: The text could not be pasted at the cursor"));
     EXPECT_EQ(rows().size(), 1);
 }

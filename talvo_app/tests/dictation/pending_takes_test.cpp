@@ -305,7 +305,7 @@ TEST_F(PendingTakesTest, WhenTheTakeCannotBeKeptTheErrorSaysSoAndNothingStoredIs
     ASSERT_TRUE(runUntil([&] { return stopping.isReady(); }));
     orvel::testing::drainEvents();
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts().front().title, QStringLiteral("Error during recording"));
+    EXPECT_EQ(toasts().front().title, QStringLiteral("Fehler während der Aufnahme"));
     const QString subtitle = toasts().front().subtitle.value_or(QString());
     EXPECT_TRUE(subtitle.contains(QStringLiteral("Die Aufnahme konnte nicht aufbewahrt werden")) &&
                 subtitle.contains(QStringLiteral("disk is full")))

@@ -75,7 +75,7 @@ TEST_F(AccountE2e, FeedbackAccountSignOutAndSignInAgainWithAnEmptyHistory) {
     ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Feedback erfolgreich gesendet. Danke!"), kLabel));
     ASSERT_TRUE(app.reveal(QStringLiteral("Abmelden"), kButton));
     ASSERT_TRUE(app.click(QStringLiteral("Abmelden"), kButton));
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Mit Email anmelden"), kButton)) << app.output().toStdString();
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Mit E-Mail anmelden"), kButton)) << app.output().toStdString();
     app.screenshot(QStringLiteral("7-signed-out"));
     ASSERT_TRUE(talvo::e2e::signInThroughScreens(app, account, QStringLiteral("8"))) << app.output().toStdString();
     EXPECT_TRUE(app.waitFor(kNoTakesSinceStart, kLabel));

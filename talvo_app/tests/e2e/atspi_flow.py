@@ -134,7 +134,7 @@ def flow(pid, account, out, spoken):
     # Sign up, which signs in: every control found by its role and name.
     press(find(pid, BUTTON, "Neues Konto erstellen"))
     log(out, "pressed: Neues Konto erstellen")
-    type_into(find(pid, FIELD, "Dein Name"), account["name"])
+    type_into(find(pid, FIELD, "Ihr Name"), account["name"])
     type_into(find(pid, FIELD, "Email"), account["email"])
     type_into(find(pid, FIELD, "Passwort"), account["password"])
     log(out, "filled in: Dein Name, Email, Passwort")

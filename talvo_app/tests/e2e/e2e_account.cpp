@@ -83,9 +83,9 @@ bool signUpFromOverview(E2eApp& app, const E2eAccount& account, const QString& s
     if (!app.click(QStringLiteral("Neues Konto erstellen"), kButton) || !app.waitFor(QStringLiteral("Registrieren"), kButton)) {
         return false;
     }
-    if (!fill(app, QStringLiteral("Gib deinen Namen ein"), account.name) ||
-        !fill(app, QStringLiteral("Gib deine E-Mail-Adresse ein"), account.email) ||
-        !fill(app, QStringLiteral("Gib dein Passwort ein"), account.password)) {
+    if (!fill(app, QStringLiteral("Geben Sie Ihren Namen ein"), account.name) ||
+        !fill(app, QStringLiteral("Geben Sie Ihre E-Mail-Adresse ein"), account.email) ||
+        !fill(app, QStringLiteral("Geben Sie Ihr Passwort ein"), account.password)) {
         return false;
     }
     app.screenshot(step(stepPrefix, QStringLiteral("sign-up")));
@@ -97,12 +97,13 @@ bool signUpThroughScreens(E2eApp& app, const E2eAccount& account, const QString&
 }
 
 bool signInThroughScreens(E2eApp& app, const E2eAccount& account, const QString& stepPrefix) {
-    if (!app.waitFor(QStringLiteral("Mit Email anmelden"), kButton) ||
-        !app.click(QStringLiteral("Mit Email anmelden"), kButton) || !app.waitFor(QStringLiteral("Anmelden"), kButton)) {
+    if (!app.waitFor(QStringLiteral("Mit E-Mail anmelden"), kButton) ||
+        !app.click(QStringLiteral("Mit E-Mail anmelden"), kButton) ||
+        !app.waitFor(QStringLiteral("Anmelden"), kButton)) {
         return false;
     }
-    if (!fill(app, QStringLiteral("Gib deine E-Mail-Adresse ein"), account.email) ||
-        !fill(app, QStringLiteral("Gib dein Passwort ein"), account.password)) {
+    if (!fill(app, QStringLiteral("Geben Sie Ihre E-Mail-Adresse ein"), account.email) ||
+        !fill(app, QStringLiteral("Geben Sie Ihr Passwort ein"), account.password)) {
         return false;
     }
     app.screenshot(step(stepPrefix, QStringLiteral("sign-in")));

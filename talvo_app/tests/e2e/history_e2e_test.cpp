@@ -92,19 +92,21 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
 
     // The details of the other take, played to its end.
     ASSERT_TRUE(clickRowAction(app, first, QStringLiteral("Training")));
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Play"), kTappable, seconds(10))) << app.output().toStdString();
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(10)))
+        << app.output().toStdString();
     app.screenshot(QStringLiteral("7-details"));
-    ASSERT_TRUE(app.click(QStringLiteral("Play"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Abspielen"), kTappable));
     EXPECT_TRUE(app.waitFor(QStringLiteral("Pause"), kTappable, seconds(5)));
     app.screenshot(QStringLiteral("8-playing"));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Play"), kTappable, seconds(15))) << "the playback did not end";
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(15)))
+        << "the playback did not end";
 
     // The corrected transcript is saved while typing: back in the history the take shows it.
     ASSERT_TRUE(app.click(QStringLiteral("Transkript"), QStringLiteral("editor")));
     ASSERT_TRUE(app.key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(app.typeText(corrected));
     app.screenshot(QStringLiteral("9-edited"));
-    ASSERT_TRUE(app.click(QStringLiteral("Back"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Zurück"), kTappable));
     ASSERT_TRUE(app.waitFor(corrected, kRow, seconds(10))) << "the correction was not saved";
     EXPECT_FALSE(app.find(first, kRow).has_value());
     app.screenshot(QStringLiteral("10-corrected-in-history"));
@@ -119,7 +121,7 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     app.screenshot(QStringLiteral("11-submitted"));
 
     // In the history the take now carries the submitted badge instead of the training action.
-    ASSERT_TRUE(app.click(QStringLiteral("Back"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Zurück"), kTappable));
     ASSERT_TRUE(app.waitFor(corrected, kRow, seconds(10)));
     ASSERT_TRUE(app.hover(corrected, kRow));
     EXPECT_TRUE(app.waitFor(QStringLiteral("Zum Training eingereicht"), QStringLiteral("tooltip"), seconds(5)));

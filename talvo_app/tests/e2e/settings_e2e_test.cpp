@@ -99,8 +99,8 @@ bool captureHotkey(E2eApp& app) {
         return false;
     }
     app.screenshot(QStringLiteral("2-hotkey-captured"));
-    return app.click(QStringLiteral("Save"), kButton) && app.waitUntilGone(QStringLiteral("Save"), kButton) &&
-           app.waitFor(kCapturedHotkey, kTappable);
+    return app.click(QStringLiteral("Speichern"), kButton) &&
+           app.waitUntilGone(QStringLiteral("Speichern"), kButton) && app.waitFor(kCapturedHotkey, kTappable);
 }
 
 // Whether the theme button is the chosen one, once it is or after a short wait (the screen rebuilds).

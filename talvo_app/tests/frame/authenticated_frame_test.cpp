@@ -116,7 +116,7 @@ TEST_F(AuthenticatedFrameTest, ALongUserNameIsCutWithAnEllipsisAndKeepsTheWindow
     auto label = talvo::testing::findWidget<ElidedLabel>(header);
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
-    HeaderTappable* close = button(header, QStringLiteral("Close"));
+    HeaderTappable* close = button(header, QStringLiteral("Schließen"));
     ASSERT_NE(close, nullptr);
     EXPECT_LE(close->mapTo(header, QPoint(close->width(), 0)).x(), header->width());
     EXPECT_EQ(header->height(), kDesktopHeaderHeight);
@@ -165,7 +165,7 @@ TEST_F(AuthenticatedFrameTest, TheAccountNameIsCutOnlyAtTheHeadersRealFreeWidth)
         if (entry.name == longName) {
             EXPECT_FALSE(fits);
         }
-        HeaderTappable* close = button(header, QStringLiteral("Close"));
+        HeaderTappable* close = button(header, QStringLiteral("Schließen"));
         ASSERT_NE(close, nullptr);
         EXPECT_LE(close->mapTo(header, QPoint(close->width(), 0)).x(), header->width());
         root.reset();

@@ -97,7 +97,7 @@ TEST_F(LoginModalsTest, PickingThePresetStoresItsKeyWithoutAnAddress) {
     auto result = std::make_shared<Pending<std::optional<ServerConfigSettings>>>();
     auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), result);
     ASSERT_TRUE(runUntil([&] { return tile(ServerPresets::velmar().name) != nullptr; }));
-    EXPECT_NE(tile(ChangeServerConfigModal::customTileTitle), nullptr);
+    EXPECT_NE(tile(ChangeServerConfigModal::customTileTitle()), nullptr);
     saveScreenshot(QStringLiteral("login-server-selection-light"));
     click(tile(ServerPresets::velmar().name));
     ASSERT_TRUE(runUntil([&] { return result->done; }));
@@ -110,17 +110,17 @@ TEST_F(LoginModalsTest, CustomServerKeepsTheSelectionOpenUntilAUsableAddressIsCo
     auto host = show([](QWidget* context) { return new QWidget(context); });
     auto result = std::make_shared<Pending<std::optional<ServerConfigSettings>>>();
     auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), result);
-    ASSERT_TRUE(runUntil([&] { return tile(ChangeServerConfigModal::customTileTitle) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return tile(ChangeServerConfigModal::customTileTitle()) != nullptr; }));
 
     // An empty text closes the entry and leaves the selection open.
-    click(tile(ChangeServerConfigModal::customTileTitle));
+    click(tile(ChangeServerConfigModal::customTileTitle()));
     ASSERT_TRUE(runUntil([&] { return overlays().size() == 2; }));
     confirmText(QString());
     ASSERT_TRUE(runUntil([&] { return overlays().size() == 1; }));
     EXPECT_FALSE(result->done);
 
     // Something that is not an address is explained and not taken.
-    click(tile(ChangeServerConfigModal::customTileTitle));
+    click(tile(ChangeServerConfigModal::customTileTitle()));
     ASSERT_TRUE(runUntil([&] { return overlays().size() == 2; }));
     confirmText(QStringLiteral("talvo server"));
     EXPECT_EQ(overlays().size(), 2);
@@ -154,12 +154,12 @@ TEST_F(LoginModalsTest, CustomServerThatDoesNotAnswerIsKeptOnlyWhenTheUserSaysSo
     auto task = collect(ChangeServerConfigModal(appCore->serverConfigBloc).open(host), result);
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept anyway" : "declined");
-        ASSERT_TRUE(runUntil([&] { return tile(ChangeServerConfigModal::customTileTitle) != nullptr; }));
-        click(tile(ChangeServerConfigModal::customTileTitle));
+        ASSERT_TRUE(runUntil([&] { return tile(ChangeServerConfigModal::customTileTitle()) != nullptr; }));
+        click(tile(ChangeServerConfigModal::customTileTitle()));
         ASSERT_TRUE(runUntil([&] { return overlays().size() == 2; }));
         confirmText(closedAddress);
         ASSERT_TRUE(
-            runUntil([&] { return buttonLabelled(ChangeServerConfigModal::keepAnywayText) != nullptr; },
+            runUntil([&] { return buttonLabelled(ChangeServerConfigModal::keepAnywayText()) != nullptr; },
                      std::chrono::seconds(10)));
         EXPECT_TRUE(hasVisibleText(QStringLiteral("antwortet kein Server")));
         EXPECT_TRUE(hasVisibleText(closedAddress));
@@ -169,7 +169,7 @@ TEST_F(LoginModalsTest, CustomServerThatDoesNotAnswerIsKeptOnlyWhenTheUserSaysSo
             ASSERT_TRUE(runUntil([&] { return overlays().size() == 1; }));
             EXPECT_FALSE(result->done) << "the selection stays open";
         } else {
-            click(buttonLabelled(ChangeServerConfigModal::keepAnywayText));
+            click(buttonLabelled(ChangeServerConfigModal::keepAnywayText()));
             ASSERT_TRUE(runUntil([&] { return result->done; }));
             ASSERT_TRUE(result->value->has_value());
             EXPECT_EQ(**result->value, (ServerConfigSettings{QStringLiteral("custom"), closedAddress}));

@@ -55,7 +55,7 @@ TEST_F(LoginPagesTest, TermsAreShownUntilAcceptedAndStayAcceptedAfterARestart) {
     auto page = show([](QWidget* context) { return new LoginOverviewPage(context); });
     ASSERT_TRUE(runUntil([&] { return talvo::testing::findWidget<AcceptTermsPage>(page) != nullptr; }));
     EXPECT_TRUE(hasText(QStringLiteral("Willkommen bei Talvo")));
-    EXPECT_TRUE(hasText(AcceptTermsPage::prompt));
+    EXPECT_TRUE(hasText(AcceptTermsPage::prompt()));
     EXPECT_EQ(buttonLabels(), QStringList{QStringLiteral("Akzeptieren")}) << "no other way forward";
     saveScreenshot(QStringLiteral("login-terms-light"));
 
@@ -77,8 +77,9 @@ TEST_F(LoginPagesTest, PresetServerOffersSingleSignOnAboveEmail) {
     auto content = talvo::testing::findWidget<LoginOverviewContent>(page);
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->serverCard()->titleLabel()->text(), QStringLiteral("Instanz: ") + ServerPresets::velmar().name);
-    EXPECT_EQ(buttonLabels(), (QStringList{QStringLiteral("Mit ZRB-SSO anmelden"), QStringLiteral("Mit Email anmelden"),
-                                           QStringLiteral("Neues Konto erstellen")}));
+    EXPECT_EQ(buttonLabels(),
+              (QStringList{QStringLiteral("Mit ZRB-SSO anmelden"), QStringLiteral("Mit E-Mail anmelden"),
+                           QStringLiteral("Neues Konto erstellen")}));
     const auto frames = talvo::testing::findWidgets<QFrame>(page);
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](QFrame* f) { return f->frameShape() == QFrame::HLine; }))
         << "a divider below the single sign-on button";
@@ -94,7 +95,8 @@ TEST_F(LoginPagesTest, CustomServerCardShowsItsKeyAndAddressAndHasNoSingleSignOn
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->serverCard()->titleLabel()->text(), QStringLiteral("Instanz: Benutzerdefiniert (custom)"));
     EXPECT_TRUE(hasText(QStringLiteral("URL: https://talvo.example.org/api")));
-    EXPECT_EQ(buttonLabels(), (QStringList{QStringLiteral("Mit Email anmelden"), QStringLiteral("Neues Konto erstellen")}));
+    EXPECT_EQ(buttonLabels(),
+              (QStringList{QStringLiteral("Mit E-Mail anmelden"), QStringLiteral("Neues Konto erstellen")}));
     for (auto line : talvo::testing::findWidgets<QFrame>(page)) {
         EXPECT_NE(line->frameShape(), QFrame::HLine) << "no divider without single sign-on";
     }
@@ -133,7 +135,7 @@ TEST_F(LoginPagesTest, PlainHttpServerIsWarnedAboutBeforeAnyPasswordIsTyped) {
 TEST_F(LoginPagesTest, OverviewRoutesAndTheEmailPagesLeadBack) {
     acceptTerms();
     show([](QWidget* context) { return new LoginOverviewPage(context); });
-    click(buttonLabelled(QStringLiteral("Mit Email anmelden")));
+    click(buttonLabelled(QStringLiteral("Mit E-Mail anmelden")));
     EXPECT_EQ(loginState(), LoginState::signInEmail);
     click(buttonLabelled(QStringLiteral("Neues Konto erstellen")));
     EXPECT_EQ(loginState(), LoginState::signUpEmail);
@@ -180,8 +182,9 @@ TEST_F(LoginPagesTest, LegalLinksOpenTheTermsAndThePrivacyPolicy) {
     for (const auto& span : spans) {
         sentence += span.text;
     }
-    EXPECT_EQ(sentence, QStringLiteral("Mit der Registrierung stimmst du unseren Nutzungsbedingungen und unserer "
-                                       "Datenschutzerklärung zu."));
+    EXPECT_EQ(sentence,
+              QStringLiteral("Mit der Registrierung stimmen Sie unseren Nutzungsbedingungen und unserer "
+                             "Datenschutzerklärung zu."));
     page->legalText()->activate(1);
     page->legalText()->activate(3);
     page->legalText()->activate(0);
@@ -192,7 +195,7 @@ TEST_F(LoginPagesTest, EmptyFormShowsTheErrorAlertWithoutAsking) {
     auto page = static_cast<SignInEmailPage*>(show([](QWidget* context) { return new SignInEmailPage(context); }));
     click(page->signInButton()->button());
     ASSERT_TRUE(runUntil([&] { return talvo::testing::findWidget<orvel::Alert>(window.get()) != nullptr; }));
-    EXPECT_TRUE(hasText(LoginErrorAlert::title));
+    EXPECT_TRUE(hasText(LoginErrorAlert::title()));
     EXPECT_TRUE(hasText(orvel::loginErrorToString(orvel::EmptyEmailOrPasswordLoginError{})));
 }
 
@@ -254,7 +257,8 @@ TEST_F(LoginPagesTest, ErrorAlertIsScrolledIntoViewAndNamesTheUnreachableServer)
 TEST_F(LoginPagesTest, TabWalkFollowsEachFormFromItsFirstField) {
     // The header, then the page's back button, in reading order.
     const QStringList header{QStringLiteral("Talvo"), QStringLiteral("Einstellungen"),
-                             QStringLiteral("Minimize"), QStringLiteral("Close"), QStringLiteral("Back")};
+                             QStringLiteral("Minimieren"), QStringLiteral("Schließen"),
+                             QStringLiteral("Zurück")};
     const std::vector<std::pair<std::function<QWidget*(QWidget*)>, QStringList>> screens{
         {[](QWidget* context) { return new SignInEmailPage(context); },
          QStringList{QStringLiteral("Email"), QStringLiteral("Passwort"), QStringLiteral("Passwort anzeigen"),
@@ -262,7 +266,7 @@ TEST_F(LoginPagesTest, TabWalkFollowsEachFormFromItsFirstField) {
              header + QStringList{QStringLiteral("Email")}},
         // Up to the legal line, whose links are reached inside its one label.
         {[](QWidget* context) { return new SignUpEmailPage(context, {}); },
-         QStringList{QStringLiteral("Dein Name"), QStringLiteral("Email"), QStringLiteral("Passwort"),
+         QStringList{QStringLiteral("Ihr Name"), QStringLiteral("Email"), QStringLiteral("Passwort"),
                      QStringLiteral("Passwort anzeigen")}},
     };
     for (const auto& [build, intended] : screens) {
@@ -293,7 +297,7 @@ TEST_F(LoginPagesTest, WrongPasswordAtTheServerShowsItsErrorAndOneClickIsOneAtte
     ASSERT_TRUE(runUntil([&] { return talvo::testing::findWidget<orvel::Alert>(window.get()) != nullptr; }, std::chrono::seconds(20)));
     EXPECT_TRUE(runUntil([&] { return !page->signInButton()->isLoading(); }));
     EXPECT_EQ(loadingStarts, 1);
-    EXPECT_TRUE(hasText(LoginErrorAlert::title));
+    EXPECT_TRUE(hasText(LoginErrorAlert::title()));
     saveScreenshot(QStringLiteral("login-sign-in-error-light"));
 }
 

@@ -1,4 +1,5 @@
 // The history screen and its list against a real database and file store.
+#include "../support/english_interface.h"
 #include "../support/tab_walk.h"
 #include "page_test_helpers.h"
 #include "signed_in_fixture.h"
@@ -135,7 +136,7 @@ TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
 
     RecordingTile* tile = hover(page, 0);
     ASSERT_NE(tile->hover()->firstPopup(), nullptr);
-    EXPECT_TRUE(showsText(tile->hover()->firstPopup(), QStringLiteral("05.03.2025 08:15")));
+    EXPECT_TRUE(showsText(tile->hover()->firstPopup(), QStringLiteral("05.03.2025, 08:15")));
     saveScreenshot(window.get(), QStringLiteral("history-hover-light"));
     click(popupButton(tile, QStringLiteral("Kopieren")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bearbeitet"));
@@ -143,9 +144,11 @@ TEST_F(HistoryPageTest, EditedTextIsShownCopiedAndQuotedWhenDeleting) {
     EXPECT_EQ(orvel::ToastRecorder::shown().back().title, QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"));
     EXPECT_EQ(orvel::ToastRecorder::shown().back().autoClose, std::optional(std::chrono::milliseconds(1000)));
 
-    EXPECT_EQ(RecordingActions::deleteConfirmationText(take),
-              QStringLiteral("Bist du sicher, dass du diese Aufzeichnung mit dem Transkript: \"bearbeitet\" vom 05.03.2025 "
-                             "löschen möchtest?"));
+    EXPECT_EQ(
+        RecordingActions::deleteConfirmationText(take),
+        QStringLiteral(
+            "Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: \"bearbeitet\" vom 05.03.2025 "
+            "löschen möchten?"));
 }
 
 TEST_F(HistoryPageTest, DeletingAsksAndCancellingKeepsRowAndFile) {
@@ -342,11 +345,38 @@ TEST_F(HistoryPageTest, EntriesShowTheirTimeAndATakeWithoutTextSaysSo) {
         const QRect area = list->visualRect(page->list()->model()->index(row));
         return list->viewport()->grab(area).toImage();
     };
-    EXPECT_EQ(RecordingCardStyle::timeText(morning), QStringLiteral("04.03.2026 09:15"));
+    EXPECT_EQ(RecordingCardStyle::timeText(morning), QStringLiteral("04.03.2026, 09:15"));
     EXPECT_NE(rowImage(0), rowImage(1)) << "rows of the same text at different times look alike";
     EXPECT_EQ(page->list()->model()->index(2).data(Qt::DisplayRole).toString(),
               QStringLiteral("(kein Text erkannt)"));
     saveScreenshot(window.get(), QStringLiteral("history-times-light"));
+}
+
+// The English interface: the list's texts, the time in the English form and the header, in both themes.
+TEST_F(HistoryPageTest, EnglishInterfaceInBothThemes) {
+    const QDateTime evening(QDate(2026, 12, 21), QTime(15, 59));
+    insert(QStringLiteral("Please send the report to the team tomorrow morning."), std::nullopt,
+           RecordingStatus::waiting, 0, evening);
+    insert(QString(), std::nullopt, RecordingStatus::waiting, 0, evening.addSecs(60));
+    EnglishInterface english;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
+        const QString theme =
+            brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        HistoryPage* page = openHistory(brightness);
+        ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == 2; }));
+        for (const char* text : {"History", "Recordings", "Settings", "Minimize", "Close"}) {
+            EXPECT_TRUE(runUntil([&] { return showsTextStarting(window.get(), QString::fromUtf8(text)); }))
+                << text;
+        }
+        EXPECT_EQ(page->list()->model()->index(1).data(Qt::DisplayRole).toString(),
+                  QStringLiteral("(no text recognised)"));
+        QString time = RecordingCardStyle::timeText(evening);
+        time.replace(QChar(0x202F), QLatin1Char(' '));
+        EXPECT_EQ(time, QStringLiteral("12/21/2026, 3:59 PM"));
+        saveScreenshot(window.get(), QStringLiteral("history-english-") + theme);
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
 // Each write reaches the list as the rows it touched (no reset): the rows stay those of the database in
@@ -540,9 +570,9 @@ TEST_F(HistoryPageTest, TabWalkFollowsTheScreenAndItsModal) {
         insert(QStringLiteral("Eins zwei drei."), std::nullopt, RecordingStatus::waiting, 0);
     HistoryPage* page = openHistory();
     const QStringList intended{
-        QStringLiteral("Talvo"),         QStringLiteral("Feedback"),  QStringLiteral("Account"),
-        QStringLiteral("Einstellungen"), QStringLiteral("Minimize"),  QStringLiteral("Close"),
-        QStringLiteral("Back"),          QStringLiteral("Aufnahmen"), QStringLiteral("Aufnahme starten"),
+        QStringLiteral("Talvo"),         QStringLiteral("Feedback"),   QStringLiteral("Account"),
+        QStringLiteral("Einstellungen"), QStringLiteral("Minimieren"), QStringLiteral("Schließen"),
+        QStringLiteral("Zurück"),        QStringLiteral("Aufnahmen"),  QStringLiteral("Aufnahme starten"),
         QStringLiteral("Talvo")};
     EXPECT_EQ(
         talvo::testing::tabWalk(window.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),

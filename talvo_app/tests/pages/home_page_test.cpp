@@ -2,6 +2,7 @@
 #include "page_test_helpers.h"
 #include "signed_in_fixture.h"
 
+#include "../support/english_interface.h"
 #include "../support/tab_walk.h"
 #include "orvel_components/base/modals/modal.h"
 #include "orvel_components/base/tappable.h"
@@ -93,8 +94,9 @@ TEST_F(HomePageTest, CompactIdleShowsHistoryButtonInstructionAndRedButton) {
     EXPECT_EQ(history->tooltipText(), QStringLiteral("Historie"));
     auto instruction = page->findChild<RecordingInstruction*>();
     ASSERT_NE(instruction, nullptr);
-    EXPECT_EQ(instruction->text(), QStringLiteral("Klicke den Aufnahme-Button oder halte Win (Rechts) gedrückt, um die "
-                                                  "Transkription starten"))
+    EXPECT_EQ(instruction->text(),
+              QStringLiteral("Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie Win (Rechts) "
+                             "gedrückt, um die Transkription zu starten"))
         << instruction->text().toStdString();
     AudioRecordButton* button = recordButton(page);
     ASSERT_NE(button, nullptr);
@@ -183,9 +185,12 @@ TEST_F(HomePageTest, FailureTextExplainsItself) {
         std::shared_ptr<const TranscribeError> error;
         QString body;
     };
-    for (const Case& c : {Case{std::make_shared<RecordingTooShortTranscribeError>(),
-                               QStringLiteral("Die Aufnahme war zu kurz. Bitte versuche es erneut und sprich etwas länger.")},
-                          Case{nullptr, QStringLiteral("Ein unbekannter Fehler ist aufgetreten. Bitte versuche es erneut.")}}) {
+    for (const Case& c :
+         {Case{std::make_shared<RecordingTooShortTranscribeError>(),
+               QStringLiteral(
+                   "Die Aufnahme war zu kurz. Bitte versuchen Sie es erneut und sprechen Sie etwas länger.")},
+          Case{nullptr,
+               QStringLiteral("Ein unbekannter Fehler ist aufgetreten. Bitte versuchen Sie es erneut.")}}) {
         controller().transcribeError().add(c.error);
         controller().recordingStatus().add(DictationRecordingStatus::error);
         drainEvents();
@@ -229,8 +234,8 @@ TEST_F(HomePageTest, ExpandedAfterARestartLeadsToTheEarlierTakes) {
     ASSERT_NE(page->history(), nullptr);
     drainEvents();
     EXPECT_TRUE(page->history()->showsEmptyText());
-    EXPECT_FALSE(showsText(page, HistorySliverList::emptyText)) << "takes exist, only not from this start";
-    EXPECT_TRUE(showsText(page, HomePage::noTakesThisSessionText));
+    EXPECT_FALSE(showsText(page, HistorySliverList::emptyText())) << "takes exist, only not from this start";
+    EXPECT_TRUE(showsText(page, HomePage::noTakesThisSessionText()));
     auto history = page->findChild<orvel::Tappable*>(QStringLiteral("historyButton"));
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->isVisibleTo(window.get()));
@@ -267,7 +272,8 @@ TEST_F(HomePageTest, ShortTakeWithTheButtonIsRejectedAndExplained) {
     EXPECT_FALSE(frozen->isTicking());
     click(page->findChild<RecordingStatusText*>()->findChild<orvel::Tappable*>());
     EXPECT_TRUE(runUntil([&] {
-        return modal() && showsText(modal(), QStringLiteral("Die Aufnahme war zu kurz. Bitte versuche es erneut und sprich etwas länger."));
+        return modal() && showsText(modal(), QStringLiteral("Die Aufnahme war zu kurz. Bitte versuchen Sie "
+                                                            "es erneut und sprechen Sie etwas länger."));
     }));
 }
 
@@ -283,12 +289,31 @@ TEST_F(HomePageTest, BothFormsInBothThemes) {
     }
 }
 
+// The English interface: every text of the screen and its header in English, in both themes.
+TEST_F(HomePageTest, EnglishInterfaceInBothThemes) {
+    EnglishInterface english;
+    for (const auto brightness : {orvel::Brightness::light, orvel::Brightness::dark}) {
+        const QString theme =
+            brightness == orvel::Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        openHome(HomePageType::expanded, brightness);
+        for (const char* text : {"History", "Click the record button or hold ", "Start recording", "Settings",
+                                 "Minimize", "Close"}) {
+            EXPECT_TRUE(runUntil([&] { return showsTextStarting(window.get(), QString::fromUtf8(text)); }))
+                << text;
+        }
+        for (const char* german : {"Historie", "Aufnahme starten", "Einstellungen", "Schließen"}) {
+            EXPECT_FALSE(interfaceTexts(window.get()).contains(QString::fromUtf8(german))) << german;
+        }
+        saveScreenshot(window.get(), QStringLiteral("home-expanded-english-") + theme);
+    }
+}
+
 // Tab walks the header, then the screen's own controls in reading order, and comes back round; every
 // stop is a named control (the list of takes included), none a container.
 TEST_F(HomePageTest, TabWalkFollowsTheScreen) {
-    const QStringList header{QStringLiteral("Talvo"),    QStringLiteral("Feedback"),
-                             QStringLiteral("Account"),  QStringLiteral("Einstellungen"),
-                             QStringLiteral("Minimize"), QStringLiteral("Close")};
+    const QStringList header{QStringLiteral("Talvo"),      QStringLiteral("Feedback"),
+                             QStringLiteral("Account"),    QStringLiteral("Einstellungen"),
+                             QStringLiteral("Minimieren"), QStringLiteral("Schließen")};
     insert(QStringLiteral("Eins zwei drei."), std::nullopt, RecordingStatus::waiting, 0);
     const std::vector<std::pair<HomePageType, QStringList>> screens{
         {HomePageType::small,

@@ -78,10 +78,10 @@ TEST_F(PendingStripTest, ShowsEachTakeWithTimeLengthReasonAndOnlyTheActionsItsAu
         QStringList buttons;
     };
     const std::vector<Row> expected{
-        {QStringLiteral("14.12.2026 09:41 · 0:00:02 · nicht transkribiert"),
+        {QStringLiteral("14.12.2026, 09:41 · 0:00:02 · nicht transkribiert"),
          QStringLiteral("Server nicht erreichbar"),
          {QStringLiteral("Abspielen"), QStringLiteral("Erneut senden"), QStringLiteral("Verwerfen")}},
-        {QStringLiteral("14.12.2026 09:42 · 0:00:00 · nicht transkribiert"),
+        {QStringLiteral("14.12.2026, 09:42 · 0:00:00 · nicht transkribiert"),
          QStringLiteral("Die Audiodatei fehlt oder ist nicht lesbar."),
          {QStringLiteral("Verwerfen")}},
     };
@@ -113,9 +113,10 @@ TEST_F(PendingStripTest, DiscardAsksFirstThenRemovesTheEntryAndItsAudio) {
         keep(QStringLiteral("Anmeldung abgelaufen"), 1.0, QDateTime(QDate(2026, 12, 14), QTime(10, 5, 0)));
     ASSERT_TRUE(runUntil([&] { return strip(page)->tiles().size() == 1; }));
     const QString question = PendingTakeTile::discardQuestion(take);
-    EXPECT_EQ(question,
-              QStringLiteral("Bist du sicher, dass du die nicht transkribierte Aufnahme vom 14.12.2026 10:05 "
-                             "verwerfen möchtest? Die Audiodatei wird gelöscht."));
+    EXPECT_EQ(
+        question,
+        QStringLiteral("Sind Sie sicher, dass Sie die nicht transkribierte Aufnahme vom 14.12.2026, 10:05 "
+                       "verwerfen möchten? Die Audiodatei wird gelöscht."));
 
     click(buttonLabelled(strip(page)->tiles().first(), QStringLiteral("Verwerfen")));
     ASSERT_TRUE(runUntil([&] { return modal() && showsText(modal(), question); }));

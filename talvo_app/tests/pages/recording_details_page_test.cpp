@@ -73,7 +73,7 @@ TEST_F(RecordingDetailsPageTest, ShowsTheRecordingAndSavesEditsOnceAfterTyping) 
     EXPECT_TRUE(showsText(page, QStringLiteral("Fürs Training freigeben")));
     EXPECT_TRUE(showsText(page, QStringLiteral("Aufzeichnung")));
     EXPECT_TRUE(showsText(page, QStringLiteral("Transkript")));
-    EXPECT_TRUE(showsText(page, QStringLiteral("Erstellt am 05. März 2025, 14:07, Dauer: 2500 ms")))
+    EXPECT_TRUE(showsText(page, QStringLiteral("Erstellt am 05.03.2025, 14:07, Dauer: 2,5 s")))
         << labelTexts(page).join(QLatin1Char('|')).toStdString();
     ASSERT_NE(buttonLabelled(page, QStringLiteral("Absenden")), nullptr);
     QPlainTextEdit* text = editor(page);
@@ -117,7 +117,7 @@ TEST_F(RecordingDetailsPageTest, UnknownRecordingFailsAndThePageKeepsWaiting) {
         await(details->loadRecording(RecordingId::generate()));
         FAIL() << "loading an unknown recording succeeded";
     } catch (const orvel::Exception& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Recording not found"));
+        EXPECT_EQ(error.message(), QStringLiteral("Aufnahme nicht gefunden"));
     }
     QWidget* page = show([](QWidget* host) { return new RecordingDetailsPage(host); });
     EXPECT_EQ(page->findChild<RecordingDetailsBody*>(), nullptr);

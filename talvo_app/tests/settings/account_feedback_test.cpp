@@ -157,7 +157,6 @@ TEST_F(SignedInScreens, AccountPageShowsUserAndSessionRefreshesAndSignsOut) {
     const orvel::AuthSession session = *auth->apiController()->currentSession();
     EXPECT_TRUE(showsText(page, session.id));
     EXPECT_TRUE(showsText(page, standardDateTimeText(session.expiresAt)));
-    EXPECT_TRUE(standardDateTimeText(session.expiresAt).endsWith(QLatin1Char('Z')));
     EXPECT_EQ(findOne<AuthenticatedDesktopContainer>(page)->page()->header()->titleLabel()->text(), QStringLiteral("Account"));
     screenshot(app.get(), QStringLiteral("account-light"));
     app->setBrightness(orvel::Brightness::dark);
@@ -169,7 +168,7 @@ TEST_F(SignedInScreens, AccountPageShowsUserAndSessionRefreshesAndSignsOut) {
     auto refresh = findOne<AuthenticatedDesktopContainer>(page)->page()->header()->findChildren<orvel::Tappable*>().last();
     EXPECT_EQ(refresh->tooltipText(), QStringLiteral("Aktualisieren"));
     click(refresh);
-    ASSERT_TRUE(runUntil([&] { return toastShown(AccountPage::refreshedText); }));
+    ASSERT_TRUE(runUntil([&] { return toastShown(AccountPage::refreshedText()); }));
     EXPECT_EQ(lastToast()->autoClose, std::chrono::milliseconds(1000));
     EXPECT_EQ(lastToast()->type, orvel::ToastType::info);
 
@@ -254,7 +253,7 @@ TEST_F(SignedInScreens, FeedbackIsSentAndThePageGoesBack) {
     }
     click(send());
     ASSERT_TRUE(runUntil([&] { return backs == 1; }));
-    EXPECT_TRUE(toastShown(FeedbackBloc::successText));
+    EXPECT_TRUE(toastShown(FeedbackBloc::successText()));
     EXPECT_EQ(lastToast()->autoClose, orvel::kDefaultToastDuration);
     EXPECT_EQ(lastToast()->type, orvel::ToastType::success);
 }
@@ -326,8 +325,8 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     EXPECT_EQ(sent.value(QStringLiteral("rating")).toInt(), 5);
     EXPECT_EQ(sent.value(QStringLiteral("feedback")).toString(), QStringLiteral("  Bitte mehr Tastenkürzel \n"));
     ASSERT_TRUE(lastToast());
-    EXPECT_EQ(lastToast()->title, FeedbackBloc::failureText);
-    EXPECT_EQ(lastToast()->subtitle, FeedbackBloc::failureSubtitle);
+    EXPECT_EQ(lastToast()->title, FeedbackBloc::failureText());
+    EXPECT_EQ(lastToast()->subtitle, FeedbackBloc::failureSubtitle());
     EXPECT_FALSE(lastToast()->autoClose.has_value()) << "the error stays until closed";
 
     // A chosen category and rating 2: buttons 1 and 2 filled, 3 to 5 outlined.
@@ -368,7 +367,7 @@ TEST(FeedbackForm, SendsTheFormAsTypedAndReportsARefusal) {
     const QJsonObject second = QJsonDocument::fromJson(bodies.last()).object();
     EXPECT_EQ(second.value(QStringLiteral("category")).toString(), QStringLiteral("bug"));
     EXPECT_EQ(second.value(QStringLiteral("rating")).toInt(), 2);
-    EXPECT_EQ(lastToast()->title, FeedbackBloc::successText);
+    EXPECT_EQ(lastToast()->title, FeedbackBloc::successText());
 }
 
 // Tab walks the feedback screen in reading order and comes back round; choosing a rating with the
@@ -381,15 +380,15 @@ TEST_F(SignedInScreens, TabWalkFollowsFeedbackAndKeepsTheChosenRating) {
     ASSERT_TRUE(runUntil(
         [&] { return buttonLabelled(feedback, QStringLiteral("Feedback senden"))->isTapEnabled(); }));
     feedback->textField()->textEdit()->setFocus(Qt::TabFocusReason);
-    const QStringList feedbackOrder{QStringLiteral("Dein Feedback"),
+    const QStringList feedbackOrder{QStringLiteral("Ihr Feedback"),
                                     QStringLiteral("Feedback senden"),
                                     QStringLiteral("Talvo"),
                                     QStringLiteral("Feedback"),
                                     QStringLiteral("Account"),
                                     QStringLiteral("Einstellungen"),
-                                    QStringLiteral("Minimize"),
-                                    QStringLiteral("Close"),
-                                    QStringLiteral("Back"),
+                                    QStringLiteral("Minimieren"),
+                                    QStringLiteral("Schließen"),
+                                    QStringLiteral("Zurück"),
                                     QStringLiteral("Fehler melden"),
                                     QStringLiteral("Allgemeines Feedback"),
                                     QStringLiteral("Feature-Wunsch"),
@@ -398,7 +397,7 @@ TEST_F(SignedInScreens, TabWalkFollowsFeedbackAndKeepsTheChosenRating) {
                                     QStringLiteral("3 Sterne"),
                                     QStringLiteral("4 Sterne"),
                                     QStringLiteral("5 Sterne"),
-                                    QStringLiteral("Dein Feedback")};
+                                    QStringLiteral("Ihr Feedback")};
     EXPECT_EQ(talvo::testing::tabWalk(app.get(), int(feedbackOrder.size()) - 1)
                   .join(QLatin1Char('|'))
                   .toStdString(),

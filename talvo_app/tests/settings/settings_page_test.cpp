@@ -1,7 +1,9 @@
 // The settings screen against the real settings bloc and the platform's preferences store.
 #include "screen_fixture.h"
 
+#include "talvo_app/apps/talvo_app.h"
 #include "talvo_app/blocs/navigation_bloc.h"
+#include "talvo_app/i18n/ui_language.h"
 #include "talvo_app/pages/account/account_tile.h"
 #include "talvo_app/pages/settings/change_hotkeys_modal.h"
 #include "talvo_app/pages/settings/info_page.h"
@@ -21,6 +23,7 @@
 #include "talvo_frame/desktop_container.h"
 #include "talvo_server/user_bloc.h"
 
+#include <QCoroTask>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QUuid>
@@ -140,11 +143,13 @@ TEST_F(SettingsPageTest, SignedOutShowsAppFurtherAndUpdatesAndBothWaysOutLeadToT
     EXPECT_EQ(sectionTitles(page), (QStringList{QStringLiteral("App"), QStringLiteral("Desktop"),
                                                 QStringLiteral("Weiteres"), QStringLiteral("Updates")}));
     EXPECT_EQ(page->container()->page()->header()->titleLabel()->text(), QStringLiteral("Einstellungen"));
-    for (const QString& title : {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"), QStringLiteral("Immer im Vordergrund"),
-                                 QStringLiteral("Durchscheinendes Fenster"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
-                                 QStringLiteral("Datenschutzerklärung"), QStringLiteral("Impressum"), QStringLiteral("Lizenzen"),
-                                 QStringLiteral("Erweiterte Einstellungen"), QStringLiteral("Über uns"),
-                                 QStringLiteral("Nach Updates suchen")}) {
+    for (const QString& title :
+         {QStringLiteral("Erscheinungsbild"), QStringLiteral("Ansicht"),
+          QStringLiteral("Immer im Vordergrund"), QStringLiteral("Durchscheinendes Fenster"),
+          QStringLiteral("Sprache"), QStringLiteral("Info"), QStringLiteral("Nutzungsbedingungen"),
+          QStringLiteral("Datenschutzerklärung"), QStringLiteral("Impressum"), QStringLiteral("Lizenzen"),
+          QStringLiteral("Erweiterte Einstellungen"), QStringLiteral("Über uns"),
+          QStringLiteral("Nach Updates suchen")}) {
         EXPECT_NE(tileTitled(page, title), nullptr) << title.toStdString();
     }
     EXPECT_EQ(tileTitled(page, QStringLiteral("Hotkey")), nullptr) << "no dictation settings while signed out";
@@ -239,7 +244,7 @@ TEST_F(SettingsPageTest, HotkeyCaptureSavesResetsAndDismisses) {
     ASSERT_NE(openModal(app.get()), nullptr);
     auto area = findOne<HotkeyInputArea>(app.get());
     ASSERT_NE(area, nullptr);
-    EXPECT_TRUE(showsText(openModal(app.get()), ChangeHotkeysModal::title));
+    EXPECT_TRUE(showsText(openModal(app.get()), ChangeHotkeysModal::title()));
     EXPECT_TRUE(area->isListeningShown()) << "the modal starts listening at once";
     EXPECT_TRUE(area->hasFocus()) << "the capture card has the keyboard";
     auto pulse = findOne<PulsingIcon>(area);
@@ -253,7 +258,7 @@ TEST_F(SettingsPageTest, HotkeyCaptureSavesResetsAndDismisses) {
     sendKey(area, QEvent::KeyRelease, Qt::Key_K, 45);
     sendKey(area, QEvent::KeyRelease, Qt::Key_Control, 37);
     EXPECT_EQ(area->shownHotkey(), QStringLiteral("Ctrl (Links) + K"));
-    click(buttonLabelled(openModal(app.get()), QStringLiteral("Save")));
+    click(buttonLabelled(openModal(app.get()), QStringLiteral("Speichern")));
     const QList<LogicalKey> ctrlK{{LogicalKeys::controlLeft}, {0x6B}};
     ASSERT_TRUE(waitFor([&](const AppSettings& s) { return s.hotkeys == ctrlK; }));
     ASSERT_TRUE(runUntil([&] { return findNamed<orvel::TappableChip>(page, QStringLiteral("Ctrl (Links) + K")) != nullptr; }));
@@ -263,10 +268,10 @@ TEST_F(SettingsPageTest, HotkeyCaptureSavesResetsAndDismisses) {
     click(tileTitled(page, QStringLiteral("Hotkey")));
     area = findOne<HotkeyInputArea>(app.get());
     ASSERT_NE(area, nullptr);
-    click(buttonLabelled(openModal(app.get()), QStringLiteral("Reset to Default")));
+    click(buttonLabelled(openModal(app.get()), QStringLiteral("Auf Standard zurücksetzen")));
     ASSERT_TRUE(runUntil([&] { return !area->isListeningShown(); }));
     EXPECT_EQ(area->shownHotkey(), QStringLiteral("Win (Rechts)"));
-    EXPECT_TRUE(showsText(area, QStringLiteral("Tap to set hotkey")));
+    EXPECT_TRUE(showsText(area, QStringLiteral("Klicken, um das Tastenkürzel festzulegen")));
     EXPECT_EQ(findOne<PulsingIcon>(area), nullptr);
     screenshot(app.get(), QStringLiteral("hotkey-modal-reset-light"));
     QTest::keyClick(openModal(app.get()), Qt::Key_Escape);
@@ -277,13 +282,13 @@ TEST_F(SettingsPageTest, HotkeyCaptureSavesResetsAndDismisses) {
     // Tapping the card starts listening again; reset and save stores the default.
     click(tileTitled(page, QStringLiteral("Hotkey")));
     area = findOne<HotkeyInputArea>(app.get());
-    click(buttonLabelled(openModal(app.get()), QStringLiteral("Reset to Default")));
+    click(buttonLabelled(openModal(app.get()), QStringLiteral("Auf Standard zurücksetzen")));
     ASSERT_TRUE(runUntil([&] { return !area->isListeningShown(); }));
     click(area);
     ASSERT_TRUE(runUntil([&] { return area->isListeningShown(); }));
     sendKey(area, QEvent::KeyPress, Qt::Key_F5, 71);
     EXPECT_EQ(area->shownHotkey(), QStringLiteral("Win (Rechts)")) << "F5 is no hotkey key";
-    click(buttonLabelled(openModal(app.get()), QStringLiteral("Save")));
+    click(buttonLabelled(openModal(app.get()), QStringLiteral("Speichern")));
     ASSERT_TRUE(waitFor([](const AppSettings& s) { return s.hotkeys == QList<LogicalKey>{LogicalKey::metaRight()}; }));
     EXPECT_EQ(reloaded().hotkeys, QList<LogicalKey>{LogicalKey::metaRight()});
 }
@@ -496,4 +501,58 @@ TEST(Licenses, EveryLinkedLibraryAndTheIconFontCarryTheirTexts) {
     // Copyright files only name the common licences; their texts are bundled too.
     EXPECT_TRUE(bundledCommonLicense(QStringLiteral("LGPL-3")).contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
     EXPECT_TRUE(bundledCommonLicense(QStringLiteral("../../etc/passwd")).isEmpty());
+}
+
+// "Sprache": the choice is stored, the screen is rebuilt in the new language at once, and a restart keeps it.
+TEST_F(SettingsPageTest, LanguageChoiceSwitchesTheInterfaceAtOnceAndIsKept) {
+    SettingsTalvoApp shell(settings, nullptr);
+    shell.resize(450, 900);
+    shell.setHomeBuilder([this] {
+        auto content = new QWidget;
+        new QVBoxLayout(content);
+        content->layout()->setContentsMargins(0, 0, 0, 0);
+        auto root =
+            orvel::MultiBlocProvider::build({orvel::BlocDefiner(settings), orvel::BlocDefiner(dictation.bloc),
+                                             orvel::BlocDefiner(dictation.hid)},
+                                            content);
+        content->layout()->addWidget(SettingsPage::signedOut([] {}, content));
+        return root;
+    });
+    shell.show();
+    drainEvents();
+    ASSERT_NE(tileTitled(&shell, QStringLiteral("Sprache")), nullptr)
+        << "the test environment's desktop is German";
+    EXPECT_TRUE(showsText(&shell, QStringLiteral("System")));
+
+    click(tileTitled(&shell, QStringLiteral("Sprache")));
+    orvel::ModalOverlay* modal = openModal(&shell);
+    ASSERT_NE(modal, nullptr);
+    EXPECT_TRUE(showsText(modal, QStringLiteral("Sprache auswählen")));
+    for (const QString& choice :
+         {QStringLiteral("System"), QStringLiteral("Deutsch"), QStringLiteral("English")}) {
+        EXPECT_NE(tileTitled(modal, choice), nullptr) << choice.toStdString();
+    }
+    click(tileTitled(modal, QStringLiteral("English")));
+    ASSERT_TRUE(waitFor([](const AppSettings& s) { return s.locale == AppLocale::en; }));
+    ASSERT_TRUE(runUntil([&] { return tileTitled(&shell, QStringLiteral("Language")) != nullptr; }));
+    EXPECT_EQ(installedUiLanguage(), QLocale::English);
+    for (const QString& title : {QStringLiteral("Appearance"), QStringLiteral("View"),
+                                 QStringLiteral("Always on top"), QStringLiteral("Translucent window"),
+                                 QStringLiteral("Licences"), QStringLiteral("Check for updates")}) {
+        EXPECT_NE(tileTitled(&shell, title), nullptr) << title.toStdString();
+    }
+    EXPECT_TRUE(showsText(&shell, QStringLiteral("English")));
+    EXPECT_EQ(tileTitled(&shell, QStringLiteral("Erscheinungsbild")), nullptr) << "no German left";
+    screenshot(&shell, QStringLiteral("settings-english-light"));
+    QCoro::waitFor(settings->updateAppSettingsBuilder(
+        [](const AppSettings& s) { return s.copyWith({.themeMode = AppThemeMode::dark}); }));
+    drainEvents();
+    screenshot(&shell, QStringLiteral("settings-english-dark"));
+    EXPECT_EQ(reloaded().locale, AppLocale::en);
+
+    click(tileTitled(&shell, QStringLiteral("Language")));
+    click(tileTitled(openModal(&shell), QStringLiteral("Deutsch")));
+    ASSERT_TRUE(runUntil([&] { return tileTitled(&shell, QStringLiteral("Sprache")) != nullptr; }));
+    EXPECT_EQ(installedUiLanguage(), QLocale::German);
+    EXPECT_EQ(current().locale, AppLocale::de);
 }

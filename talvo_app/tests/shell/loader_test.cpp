@@ -207,7 +207,7 @@ TEST_F(LoaderTest, AFailedSignedInBuildSaysWhyAndLeadsBackToTheLoginScreen) {
         ASSERT_NE(failed, nullptr);
         const auto labels = failed->findChildren<QLabel*>();
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
-                                [](QLabel* l) { return l->text() == SignInFailedApp::title; }));
+                                [](QLabel* l) { return l->text() == SignInFailedApp::title(); }));
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
             return l->text().contains(
                 QStringLiteral("Could not create the documents folder: /nowhere/Documents"));
@@ -215,7 +215,7 @@ TEST_F(LoaderTest, AFailedSignedInBuildSaysWhyAndLeadsBackToTheLoginScreen) {
 
         orvel::Button* back = nullptr;
         for (auto button : talvo::testing::findWidgets<orvel::Button>(failed)) {
-            if (button->label() == SignInFailedApp::backLabel)
+            if (button->label() == SignInFailedApp::backLabel())
                 back = button;
         }
         ASSERT_NE(back, nullptr);

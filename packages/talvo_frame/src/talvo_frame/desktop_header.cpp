@@ -8,6 +8,7 @@
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,16 +67,19 @@ HeaderTappable* iconButton(orvel::Brightness brightness, const QString& icon, co
 } // namespace
 
 HeaderTappable* SettingsButton(orvel::Brightness brightness, std::function<void()> action) {
-    return iconButton(brightness, QStringLiteral("settings"), QStringLiteral("Einstellungen"), std::move(action));
+    return iconButton(brightness, QStringLiteral("settings"),
+                      QCoreApplication::translate("DesktopHeader", "Einstellungen"), std::move(action));
 }
 
 HeaderTappable* MinimizeButton(orvel::Brightness brightness) {
-    return iconButton(brightness, QStringLiteral("remove"), QStringLiteral("Minimize"),
+    return iconButton(brightness, QStringLiteral("remove"),
+                      QCoreApplication::translate("DesktopHeader", "Minimieren"),
                       [] { orvel::fireAndForget(DesktopWindowUtils::instance()->minimize()); });
 }
 
 HeaderTappable* CloseButton(orvel::Brightness brightness) {
-    return iconButton(brightness, QStringLiteral("close"), QStringLiteral("Close"),
+    return iconButton(brightness, QStringLiteral("close"),
+                      QCoreApplication::translate("DesktopHeader", "Schließen"),
                       [] { orvel::fireAndForget(DesktopWindowUtils::instance()->close()); });
 }
 
@@ -125,7 +129,8 @@ DesktopHeader::DesktopHeader(orvel::Brightness brightness, DesktopHeaderOptions 
     brandLayout->addWidget(name);
     orvel::SimpleTappable::Options brandOptions;
     brandOptions.padding = QMargins(2, 4, 2, 4);
-    brandOptions.tooltip = options.homeAction ? QStringLiteral("Zur Startseite") : QString();
+    brandOptions.tooltip =
+        options.homeAction ? QCoreApplication::translate("DesktopHeader", "Zur Startseite") : QString();
     brand_ = new orvel::SimpleTappable(brandContent, options.homeAction, brandOptions);
     brand_->setAccessibleName(QStringLiteral("Talvo"));
     layout->addWidget(brand_);

@@ -3,9 +3,11 @@
 #include "orvel_components/base/modals/info_modal.h"
 #include "orvel_components/base/toasts/toast_builder.h"
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
+#include "talvo_app/i18n/locale_format.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -17,7 +19,7 @@ QString RecordingActions::text(const Recording& recording) {
 
 QString RecordingActions::displayedText(const Recording& recording) {
     const QString shown = text(recording);
-    return shown.trimmed().isEmpty() ? noTextRecognised : shown;
+    return shown.trimmed().isEmpty() ? noTextRecognised() : shown;
 }
 
 void RecordingActions::copyToClipboard(const Recording& recording) {
@@ -25,13 +27,17 @@ void RecordingActions::copyToClipboard(const Recording& recording) {
     orvel::AutoCloseToastOptions options;
     options.autoCloseDuration = std::chrono::seconds(1);
     options.type = orvel::ToastType::info;
-    orvel::ToastBuilder::showAutoCloseToast(QStringLiteral("Aufzeichnung in die Zwischenablage kopiert"), options);
+    orvel::ToastBuilder::showAutoCloseToast(
+        QCoreApplication::translate("RecordingActions", "Aufzeichnung in die Zwischenablage kopiert"),
+        options);
 }
 
 QString RecordingActions::deleteConfirmationText(const Recording& recording) {
-    return QStringLiteral("Bist du sicher, dass du diese Aufzeichnung mit dem Transkript: \"") +
-           displayedText(recording) + QStringLiteral("\" vom ") +
-           recording.createdAt.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" löschen möchtest?");
+    return QCoreApplication::translate(
+               "RecordingActions",
+               "Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: \"%1\" vom %2 "
+               "löschen möchten?")
+        .arg(displayedText(recording), dateText(recording.createdAt.toLocalTime().date(), QLocale()));
 }
 
 QCoro::Task<bool> RecordingActions::deleteRecording(QWidget* context, Recording recording) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "talvo_db/app/app_database.h"
 #include "talvo_db/models/data/recording.h"
 #include "talvo_db/recording_file_store/recording_file_store.h"
@@ -14,7 +16,9 @@ namespace talvo {
 // What the user can do with one take of the history.
 class RecordingActions {
 public:
-    static inline const QString noTextRecognised = QStringLiteral("(kein Text erkannt)");
+    static QString noTextRecognised() {
+        return QCoreApplication::translate("RecordingActions", "(kein Text erkannt)");
+    }
 
     // The edited text when there is one (even an empty one), otherwise the generated text.
     static QString text(const Recording& recording);

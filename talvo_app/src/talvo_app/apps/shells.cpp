@@ -41,8 +41,8 @@ SignInFailedApp::SignInFailedApp(QWidget* context, const QString& reason, std::f
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addStretch(1);
-    column->addWidget(new orvel::Alert(title, reason, orvel::AlertStyle::destructive));
-    auto back = new orvel::Button(backLabel, std::move(backToLogin), orvel::ButtonType::primary,
+    column->addWidget(new orvel::Alert(title(), reason, orvel::AlertStyle::destructive));
+    auto back = new orvel::Button(backLabel(), std::move(backToLogin), orvel::ButtonType::primary,
                                   QStringLiteral("logout"));
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -60,7 +60,7 @@ LoginApp::LoginApp(QWidget* context, std::shared_ptr<LoginCore> core, const Page
     // The page builder looks its blocs up, so it is built once the providers are in place.
     app_ = new SettingsTalvoApp(AppSettingsBloc::of(this), nullptr);
     layout->addWidget(app_);
-    app_->setHome(surface(app_, pages));
+    static_cast<SettingsTalvoApp*>(app_)->setHomeBuilder([this, pages] { return surface(app_, pages); });
 }
 
 AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<AuthenticatedCore> core, const PageBuilder& pages)
@@ -74,7 +74,7 @@ AuthenticatedApp::AuthenticatedApp(QWidget* context, std::shared_ptr<Authenticat
     auto focusHandled = new HotkeyFocusHandled(core_->hotkeyBloc->hotkeyStatusController(), nullptr, holder);
     layout->addWidget(focusHandled);
     focusHandled->layout()->addWidget(app_);
-    app_->setHome(surface(app_, pages));
+    static_cast<SettingsTalvoApp*>(app_)->setHomeBuilder([this, pages] { return surface(app_, pages); });
     desktopPresence_ = DesktopPresence::attachDictation(core_->dictationBloc, core_->navigationBloc);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "talvo_app/core/authenticated_core.h"
 #include "talvo_app/core/login_core.h"
 
@@ -31,8 +33,12 @@ private:
 // went wrong and a way back to the login screen, in place of a spinner that would never end.
 class SignInFailedApp : public QWidget {
 public:
-    static inline const QString title = QStringLiteral("Anmeldung konnte nicht abgeschlossen werden");
-    static inline const QString backLabel = QStringLiteral("Zurück zur Anmeldung");
+    static QString title() {
+        return QCoreApplication::translate("SignInFailedApp", "Anmeldung konnte nicht abgeschlossen werden");
+    }
+    static QString backLabel() {
+        return QCoreApplication::translate("SignInFailedApp", "Zurück zur Anmeldung");
+    }
 
     SignInFailedApp(QWidget* context, const QString& reason, std::function<void()> backToLogin);
     TalvoApp* app() const { return app_; }

@@ -1,5 +1,6 @@
 #include "talvo_app/apps/talvo_app.h"
 
+#include "talvo_app/i18n/ui_language.h"
 #include "talvo_frame/translucent_container.h"
 
 #include "orvel_components/container/page_container.h"
@@ -9,6 +10,7 @@
 #include <QCoroSignal>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 namespace talvo {
 namespace {
@@ -122,7 +124,7 @@ orvel::Brightness brightnessFor(const std::optional<AppSettings>& settings) {
 }
 
 QLocale localeFor(const std::optional<AppSettings>& settings) {
-    return settings ? toLocale(settings->locale, QLocale::system()) : QLocale::system();
+    return uiLocale(settings ? settings->locale : AppLocale::system, QLocale::system());
 }
 
 SettingsTalvoApp::SettingsTalvoApp(std::shared_ptr<AppSettingsBloc> settings, QWidget* home, bool setsDefaultLocale,
@@ -130,6 +132,7 @@ SettingsTalvoApp::SettingsTalvoApp(std::shared_ptr<AppSettingsBloc> settings, QW
     : TalvoApp(brightnessFor(settings->appSettings().value()), localeFor(settings->appSettings().value()), home, parent),
       setsDefaultLocale_(setsDefaultLocale) {
     apply(settings->appSettings().value());
+    builtLanguage_ = installedUiLanguage();
     subscription_ = settings->appSettings().listen([this](const std::optional<AppSettings>& value) { apply(value); });
 }
 
@@ -139,6 +142,11 @@ void SettingsTalvoApp::apply(const std::optional<AppSettings>& settings) {
         setBrightness(brightness);
     }
     const QLocale locale = localeFor(settings);
+    installUiLanguage(locale);
+    if (homeBuilder_ && builtLanguage_ != installedUiLanguage()) {
+        // Later: the change may come from a control inside the home content that is still at work.
+        QTimer::singleShot(0, this, [this] { rebuildForLanguage(); });
+    }
     if (orvel::App::resolveLocale(locale) != appLocale()) {
         setAppLocale(locale);
     }
@@ -147,6 +155,19 @@ void SettingsTalvoApp::apply(const std::optional<AppSettings>& settings) {
     }
     orvel::fireAndForget(DesktopWindowUtils::instance()->setBrightness(
         brightness == orvel::Brightness::light ? Brightness::light : Brightness::dark));
+}
+
+void SettingsTalvoApp::setHomeBuilder(std::function<QWidget*()> build) {
+    homeBuilder_ = std::move(build);
+    builtLanguage_ = installedUiLanguage();
+    setHome(homeBuilder_());
+}
+
+void SettingsTalvoApp::rebuildForLanguage() {
+    if (homeBuilder_ && builtLanguage_ != installedUiLanguage()) {
+        builtLanguage_ = installedUiLanguage();
+        setHome(homeBuilder_());
+    }
 }
 
 } // namespace talvo

@@ -5,6 +5,7 @@
 #include "orvel_utils/utils/routing.h"
 #include "talvo_db/app_settings/app_settings_bloc.h"
 
+#include <functional>
 #include <memory>
 
 namespace talvo {
@@ -33,16 +34,22 @@ orvel::Brightness brightnessFor(const std::optional<AppSettings>& settings);
 // The language the settings ask for, resolved against the platform's.
 QLocale localeFor(const std::optional<AppSettings>& settings);
 
-// A TalvoApp that follows the application settings: brightness, language and the native window's
-// brightness change in place, without rebuilding the screens below it.
+// A TalvoApp that follows the application settings: brightness and the native window's brightness change
+// in place; a new language rebuilds the home content given as a builder (its texts are set when built).
 class SettingsTalvoApp : public TalvoApp {
 public:
     SettingsTalvoApp(std::shared_ptr<AppSettingsBloc> settings, QWidget* home, bool setsDefaultLocale = false,
                      QWidget* parent = nullptr);
 
+    // Builds the home content now, and again after each change of the interface language.
+    void setHomeBuilder(std::function<QWidget*()> build);
+
 private:
     void apply(const std::optional<AppSettings>& settings);
+    void rebuildForLanguage();
     bool setsDefaultLocale_;
+    std::function<QWidget*()> homeBuilder_;
+    QLocale::Language builtLanguage_ = QLocale::German;
     orvel::Subscription subscription_;
 };
 

@@ -166,7 +166,7 @@ bool DesktopPresence::hideToBackground() {
     window_->hide();
     if (!DesktopPreferences::instance().backgroundNoticeShown()) {
         DesktopPreferences::instance().setBackgroundNoticeShown();
-        tray_->showNotice(kBackgroundNoticeTitle, kBackgroundNoticeText);
+        tray_->showNotice(kBackgroundNoticeTitle(), kBackgroundNoticeText());
     }
     orvel::logLine(QStringLiteral("Window hidden; running in the background"));
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "talvo_app/desktop/desktop_tray.h"
 #include "talvo_app/desktop/recording_indicator.h"
 
@@ -35,10 +37,16 @@ struct DictationSource {
 // the window is closed, and the recording indicator. One per program, created by main for its window.
 class DesktopPresence : public QObject {
 public:
-    static inline const QString kBackgroundNoticeTitle = QStringLiteral("Talvo läuft im Hintergrund weiter");
-    static inline const QString kBackgroundNoticeText = QStringLiteral(
-        "Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. Ein Klick auf das Talvo-Symbol im "
-        "Infobereich öffnet das Fenster wieder, „Beenden“ in seinem Menü schließt Talvo.");
+    static QString kBackgroundNoticeTitle() {
+        return QCoreApplication::translate("DesktopPresence", "Talvo läuft im Hintergrund weiter");
+    }
+    static QString kBackgroundNoticeText() {
+        return QCoreApplication::translate(
+            "DesktopPresence",
+            "Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. Ein Klick auf das Talvo-Symbol "
+            "im "
+            "Infobereich öffnet das Fenster wieder, „Beenden“ in seinem Menü schließt Talvo.");
+    }
 
     explicit DesktopPresence(QWidget* window);
     ~DesktopPresence() override;

@@ -1,16 +1,20 @@
 #include "talvo_app/desktop/desktop_tray.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace talvo {
 
 DesktopTray::DesktopTray(TrayCommands commands, QObject* parent)
     : QObject(parent), commands_(std::move(commands)) {
-    dictation_ =
-        menu_.addAction(QStringLiteral("Diktat starten"), this, [this] { commands_.toggleDictation(); });
-    menu_.addAction(QStringLiteral("Fenster anzeigen"), this, [this] { commands_.showWindow(); });
-    history_ = menu_.addAction(QStringLiteral("Historie"), this, [this] { commands_.showHistory(); });
-    settings_ = menu_.addAction(QStringLiteral("Einstellungen"), this, [this] { commands_.showSettings(); });
+    dictation_ = menu_.addAction(QString(), this, [this] { commands_.toggleDictation(); });
+    showWindow_ = menu_.addAction(QString(), this, [this] { commands_.showWindow(); });
+    history_ = menu_.addAction(QString(), this, [this] { commands_.showHistory(); });
+    settings_ = menu_.addAction(QString(), this, [this] { commands_.showSettings(); });
     menu_.addSeparator();
-    menu_.addAction(QStringLiteral("Beenden"), this, [this] { commands_.quit(); });
+    quit_ = menu_.addAction(QString(), this, [this] { commands_.quit(); });
+    // The menu lives as long as the program: it follows a change of the interface language.
+    menu_.installEventFilter(this);
     icon_.setContextMenu(&menu_);
     connect(&icon_, &QSystemTrayIcon::activated, this, &DesktopTray::onActivated);
     setSignedIn(false);
@@ -22,8 +26,25 @@ void DesktopTray::setState(TrayState state) {
     state_ = state;
     icon_.setIcon(trayIcon(state));
     icon_.setToolTip(trayToolTip(state));
-    dictation_->setText(state == TrayState::recording ? QStringLiteral("Diktat beenden")
-                                                      : QStringLiteral("Diktat starten"));
+    retranslate();
+}
+
+void DesktopTray::retranslate() {
+    dictation_->setText(state_ == TrayState::recording
+                            ? QCoreApplication::translate("DesktopTray", "Diktat beenden")
+                            : QCoreApplication::translate("DesktopTray", "Diktat starten"));
+    showWindow_->setText(QCoreApplication::translate("DesktopTray", "Fenster anzeigen"));
+    history_->setText(QCoreApplication::translate("DesktopTray", "Historie"));
+    settings_->setText(QCoreApplication::translate("DesktopTray", "Einstellungen"));
+    quit_->setText(QCoreApplication::translate("DesktopTray", "Beenden"));
+}
+
+bool DesktopTray::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &menu_ && event->type() == QEvent::LanguageChange) {
+        retranslate();
+        icon_.setToolTip(trayToolTip(state_));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DesktopTray::setSignedIn(bool signedIn) {

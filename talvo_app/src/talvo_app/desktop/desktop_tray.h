@@ -37,8 +37,12 @@ public:
     QMenu* menu() { return &menu_; }
     QAction* dictationAction() const { return dictation_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
+    void retranslate();
 
     TrayCommands commands_;
     QMenu menu_;
@@ -46,6 +50,8 @@ private:
     QAction* dictation_ = nullptr;
     QAction* history_ = nullptr;
     QAction* settings_ = nullptr;
+    QAction* showWindow_ = nullptr;
+    QAction* quit_ = nullptr;
     TrayState state_ = TrayState::idle;
 };
 

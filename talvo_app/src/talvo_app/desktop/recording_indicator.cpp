@@ -2,6 +2,7 @@
 
 #include "orvel_components/icons/material_icons.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -27,7 +28,7 @@ QScreen* screenUnderCursor() {
 RecordingIndicator::RecordingIndicator()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput) {
-    setWindowTitle(QStringLiteral("Talvo – Aufnahme"));
+    setWindowTitle(QCoreApplication::translate("RecordingIndicator", "Talvo – Aufnahme"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -63,8 +64,9 @@ void RecordingIndicator::setLevel(double level) {
 }
 
 QString RecordingIndicator::stateText() const {
-    return state_ == TrayState::transcribing ? QStringLiteral("Wird transkribiert …")
-                                             : QStringLiteral("Aufnahme läuft");
+    return state_ == TrayState::transcribing
+               ? QCoreApplication::translate("RecordingIndicator", "Wird transkribiert …")
+               : QCoreApplication::translate("RecordingIndicator", "Aufnahme läuft");
 }
 
 QString RecordingIndicator::elapsedText() const {

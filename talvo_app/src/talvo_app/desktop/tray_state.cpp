@@ -4,6 +4,7 @@
 
 #include "orvel_components/icons/material_icons.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -42,13 +43,13 @@ QString trayBadgeSymbol(TrayState state) {
 QString trayToolTip(TrayState state) {
     switch (state) {
     case TrayState::idle:
-        return QStringLiteral("Talvo – bereit");
+        return QCoreApplication::translate("TrayState", "Talvo – bereit");
     case TrayState::recording:
-        return QStringLiteral("Talvo – Aufnahme läuft");
+        return QCoreApplication::translate("TrayState", "Talvo – Aufnahme läuft");
     case TrayState::transcribing:
-        return QStringLiteral("Talvo – wird transkribiert");
+        return QCoreApplication::translate("TrayState", "Talvo – wird transkribiert");
     case TrayState::error:
-        return QStringLiteral("Talvo – letzte Aufnahme fehlgeschlagen");
+        return QCoreApplication::translate("TrayState", "Talvo – letzte Aufnahme fehlgeschlagen");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "orvel_auth/login/login_error.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace orvel {
@@ -15,23 +16,25 @@ QString serverProblemText(const ServerProblemLoginError& problem) {
     QString sentence;
     switch (problem.kind) {
     case ServerProblemLoginError::Kind::unreachable:
-        sentence = QStringLiteral("Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.");
+        sentence = QCoreApplication::translate(
+            "LoginError", "Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.");
         break;
     case ServerProblemLoginError::Kind::timeout:
-        sentence =
-            QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
+        sentence = QCoreApplication::translate(
+            "LoginError", "Der Server hat nicht rechtzeitig geantwortet. Bitte später erneut versuchen.");
         break;
     case ServerProblemLoginError::Kind::tls:
-        sentence = QStringLiteral("Keine sichere Verbindung zum Server möglich. Bitte die Adresse prüfen "
-                                  "(https:// nur, wenn der Server es anbietet).");
+        sentence = QCoreApplication::translate(
+            "LoginError", "Keine sichere Verbindung zum Server möglich. Bitte die Adresse prüfen "
+                          "(https:// nur, wenn der Server es anbietet).");
         break;
     case ServerProblemLoginError::Kind::unexpectedAnswer:
-        sentence =
-            QStringLiteral("Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später "
-                           "erneut versuchen.");
+        sentence = QCoreApplication::translate(
+            "LoginError", "Der Server hat unerwartet geantwortet. Bitte die Adresse prüfen oder es später "
+                          "erneut versuchen.");
         break;
     }
-    return sentence + QStringLiteral("\nAdresse: ") + problem.address;
+    return sentence + QCoreApplication::translate("LoginError", "\nAdresse: ") + problem.address;
 }
 } // namespace
 
@@ -39,17 +42,20 @@ QString loginErrorToString(const LoginError& error) {
     return std::visit(
         Overloaded{
             [](const UnknownLoginError& e) {
-                return QStringLiteral("Unbekannter Fehler: ") + e.message + QStringLiteral(" (Code: ") + e.code +
-                       QLatin1Char(')');
+                return QCoreApplication::translate("LoginError", "Unbekannter Fehler: ") + e.message +
+                       QCoreApplication::translate("LoginError", " (Code: ") + e.code + QLatin1Char(')');
             },
             [](const PasswordTooShortLoginError&) {
-                return QStringLiteral("Dein Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.");
+                return QCoreApplication::translate(
+                    "LoginError", "Ihr Passwort ist zu kurz. Es muss mindestens 8 Zeichen lang sein.");
             },
             [](const EmptyEmailOrPasswordLoginError&) {
-                return QStringLiteral("E-Mail und Passwort dürfen nicht leer sein.");
+                return QCoreApplication::translate("LoginError",
+                                                   "E-Mail und Passwort dürfen nicht leer sein.");
             },
             [](const InvalidCredentialsLoginError&) {
-                return QStringLiteral("Deine E-Mail oder dein Passwort ist ungültig.");
+                return QCoreApplication::translate("LoginError",
+                                                   "Ihre E-Mail-Adresse oder Ihr Passwort ist ungültig.");
             },
             [](const ServerProblemLoginError& e) { return serverProblemText(e); },
         },
@@ -59,7 +65,8 @@ QString loginErrorToString(const LoginError& error) {
 QString emailFieldProblem(const QString& email) {
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
     if (email.size() > 320 || !shape.match(email.trimmed()).hasMatch()) {
-        return QStringLiteral("Bitte eine gültige E-Mail-Adresse eingeben, zum Beispiel name@beispiel.de.");
+        return QCoreApplication::translate(
+            "LoginError", "Bitte eine gültige E-Mail-Adresse eingeben, zum Beispiel name@beispiel.de.");
     }
     return QString();
 }
@@ -69,7 +76,8 @@ QString newPasswordFieldProblem(const QString& password) {
         return loginErrorToString(PasswordTooShortLoginError{});
     }
     if (password.size() > 256) {
-        return QStringLiteral("Dein Passwort ist zu lang. Es darf höchstens 256 Zeichen lang sein.");
+        return QCoreApplication::translate(
+            "LoginError", "Ihr Passwort ist zu lang. Es darf höchstens 256 Zeichen lang sein.");
     }
     return QString();
 }

@@ -4,6 +4,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ PageHeader::PageHeader(const QString& title, std::optional<PageHeaderBackAction>
                 page->close();
             }
         }, this);
-        back_->setAccessibleName(QStringLiteral("Back"));
+        back_->setAccessibleName(QCoreApplication::translate("PageContainer", "Zurück"));
         row->addWidget(back_);
     } else {
         row->addSpacing(8);

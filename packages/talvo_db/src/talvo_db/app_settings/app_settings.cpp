@@ -150,6 +150,7 @@ AppSettings AppSettings::fromData(const QJsonValue& data) {
 AppSettings AppSettings::copyWith(const AppSettingsChanges& c) const {
     AppSettings s = *this;
     s.themeMode = c.themeMode.value_or(themeMode);
+    s.locale = c.locale.value_or(locale);
     s.homePageType = c.homePageType.value_or(homePageType);
     s.autoPasteType = c.autoPasteType.value_or(autoPasteType);
     s.languageMode = c.languageMode.value_or(languageMode);

@@ -25,6 +25,7 @@ public:
 // wrapped in a SelectedValue so that it can be set explicitly to absent.
 struct AppSettingsChanges {
     std::optional<AppThemeMode> themeMode;
+    std::optional<AppLocale> locale;
     std::optional<HomePageType> homePageType;
     std::optional<AutoPasteType> autoPasteType;
     std::optional<LanguageMode> languageMode;

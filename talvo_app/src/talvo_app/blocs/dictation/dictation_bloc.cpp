@@ -4,6 +4,7 @@
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/log.h"
 
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QTimer>
 
@@ -136,10 +137,13 @@ void DictationBloc::followChosenDevice() {
     const QString fallback = QMediaDevices::defaultAudioInput().description();
     orvel::logLine(QStringLiteral("The chosen microphone is gone; using the default input"));
     orvel::ToastBuilder::showAutoCloseToast(
-        kChosenMicrophoneMissingTitle,
-        {.subtitle = fallback.isEmpty()
-                         ? QStringLiteral("Es ist kein anderes Mikrofon verfügbar.")
-                         : QStringLiteral("Stattdessen wird das Standardmikrofon verwendet: ") + fallback,
+        kChosenMicrophoneMissingTitle(),
+        {.subtitle =
+             fallback.isEmpty()
+                 ? QCoreApplication::translate("DictationBloc", "Es ist kein anderes Mikrofon verfügbar.")
+                 : QCoreApplication::translate("DictationBloc",
+                                               "Stattdessen wird das Standardmikrofon verwendet: ") +
+                       fallback,
          .type = orvel::ToastType::info});
 }
 

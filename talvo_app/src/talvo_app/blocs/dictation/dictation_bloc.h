@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_utils/bloc/bloc_provider.h"
 #include "orvel_utils/data_subject/data_subject.h"
 #include "orvel_utils/data_subject/subscription.h"
@@ -27,8 +29,9 @@ namespace talvo {
 class DictationBloc : public orvel::BlocBase, public std::enable_shared_from_this<DictationBloc> {
 public:
     // The info toast when the chosen microphone is gone and the default one is used instead.
-    static inline const QString kChosenMicrophoneMissingTitle =
-        QStringLiteral("Gewähltes Mikrofon nicht verfügbar");
+    static QString kChosenMicrophoneMissingTitle() {
+        return QCoreApplication::translate("DictationBloc", "Gewähltes Mikrofon nicht verfügbar");
+    }
 
     static std::shared_ptr<DictationBloc> create(std::shared_ptr<AppDatabase> database, AppSession appSession,
                                                  std::shared_ptr<AppSettingsBloc> appSettingsBloc,

@@ -11,6 +11,7 @@
 #include "talvo_native_tools/plugin_host/native_plugin_host.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -41,15 +42,17 @@ QCoro::Task<> pasteThroughChannel(plugin_runtime::BinaryMessenger* messenger, bo
         DesktopAutopaste autopaste(*messenger);
         auto paste = typing ? autopaste.pasteIntoCursor(text) : autopaste.pasteIntoCursorViaClipboard(text);
         if (!co_await std::move(paste)) {
-            failure = orvel::errorText(orvel::Exception(QStringLiteral("The text could not be pasted at the cursor")));
+            failure = orvel::errorText(orvel::Exception(QCoreApplication::translate(
+                "DictationRecordingController", "Der Text konnte nicht am Cursor eingefügt werden")));
         }
     } catch (...) {
         failure = orvel::errorText(std::current_exception());
     }
     if (!failure.isEmpty()) {
         orvel::logLine(QStringLiteral("Error pasting text: ") + failure);
-        orvel::ToastBuilder::showAutoCloseToast(QStringLiteral("Error pasting text"),
-                                                {.subtitle = failure, .type = orvel::ToastType::error});
+        orvel::ToastBuilder::showAutoCloseToast(
+            QCoreApplication::translate("DictationRecordingController", "Fehler beim Einfügen des Textes"),
+            {.subtitle = failure, .type = orvel::ToastType::error});
     }
 }
 
@@ -61,13 +64,16 @@ QCoro::Task<> pasteWhereSpoken(plugin_runtime::BinaryMessenger* messenger, bool 
         auto windowTask = DesktopAutopaste(*messenger).activeWindow();
         const std::optional<qint64> focused = co_await std::move(windowTask);
         if (focused && *focused != *spokenIn) {
-            orvel::logLine(
-                QStringLiteral("The focus moved to another window: the text goes to the clipboard"));
+            orvel::logLine(QCoreApplication::translate(
+                "DictationRecordingController",
+                "Der Fokus ist zu einem anderen Fenster gewechselt: Der Text liegt in der Zwischenablage"));
             QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
             orvel::ToastBuilder::showAutoCloseToast(
-                QStringLiteral("Text in die Zwischenablage kopiert"),
-                {.subtitle =
-                     QStringLiteral("Das Fenster, in dem du gesprochen hast, hat nicht mehr den Fokus.")});
+                QCoreApplication::translate("DictationRecordingController",
+                                            "Text in die Zwischenablage kopiert"),
+                {.subtitle = QCoreApplication::translate(
+                     "DictationRecordingController",
+                     "Das Fenster, in dem Sie diktiert haben, hat nicht mehr den Fokus.")});
             co_return;
         }
     }
@@ -158,7 +164,9 @@ QCoro::Task<> DictationRecordingController::startRecording(RecordingId recording
         listenToAmplitude();
     } catch (...) {
         const QString failure = orvel::errorText(std::current_exception());
-        orvel::ToastBuilder::showSimpleToast(QStringLiteral("Error starting recording"), failure);
+        orvel::ToastBuilder::showSimpleToast(
+            QCoreApplication::translate("DictationRecordingController", "Fehler beim Starten der Aufnahme"),
+            failure);
         orvel::logLine(QStringLiteral("Error starting recording: ") + failure);
         dictationController_->resetRecorder();
         currentRecordingId_.reset();
@@ -247,7 +255,8 @@ QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::
     try {
         stopBlocked_ = true;
         if (!currentRecordingId_) {
-            throw orvel::Exception(QStringLiteral("The take being stopped has no recording id"));
+            throw orvel::Exception(QCoreApplication::translate("DictationRecordingController",
+                                                               "The take being stopped has no recording id"));
         }
         const RecordingId recordingId = *currentRecordingId_;
         currentRecordingId_.reset();
@@ -324,7 +333,9 @@ QCoro::Task<> DictationRecordingController::finishTake(std::uint64_t take, std::
             publishStatus(take, DictationRecordingStatus::error);
             co_return;
         }
-        failureText += QStringLiteral("\nDie Aufnahme konnte nicht aufbewahrt werden: ") + *notKept;
+        failureText += QCoreApplication::translate("DictationRecordingController",
+                                                   "\nDie Aufnahme konnte nicht aufbewahrt werden: ") +
+                       *notKept;
     }
     failTake(take, ownsCapture, failureText);
 }
@@ -345,8 +356,9 @@ QCoro::Task<std::optional<QString>> DictationRecordingController::keepPending(Pe
         co_return why;
     }
     orvel::ToastBuilder::showAutoCloseToast(
-        QStringLiteral("Aufnahme aufbewahrt: ") + kept.reason,
-        {.subtitle = QStringLiteral("Sie steht in der Historie und wird erneut gesendet."),
+        QCoreApplication::translate("DictationRecordingController", "Aufnahme aufbewahrt: ") + kept.reason,
+        {.subtitle = QCoreApplication::translate("DictationRecordingController",
+                                                 "Sie steht in der Historie und wird erneut gesendet."),
          .type = orvel::ToastType::warning});
     co_return std::nullopt;
 }
@@ -378,8 +390,9 @@ DictationRecordingController::transcribe(QByteArray bytes, std::chrono::microsec
 void DictationRecordingController::failTake(std::uint64_t take, bool ownsCapture, const QString& failure) {
     orvel::logLine(failure);
     publishStatus(take, DictationRecordingStatus::error);
-    orvel::ToastBuilder::showAutoCloseToast(QStringLiteral("Error during recording"),
-                                            {.subtitle = failure, .type = orvel::ToastType::error});
+    orvel::ToastBuilder::showAutoCloseToast(
+        QCoreApplication::translate("DictationRecordingController", "Fehler während der Aufnahme"),
+        {.subtitle = failure, .type = orvel::ToastType::error});
     // Once the file was read back, the flags and the capture may belong to a newer take: leave them alone.
     if (ownsCapture) {
         currentRecordingId_.reset();

@@ -4,13 +4,18 @@
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 
 const QList<FeedbackCategoryInfo>& feedbackCategories() {
     static const QList<FeedbackCategoryInfo> categories{
-        {FeedbackCategory::bug, QStringLiteral("Fehler melden"), QStringLiteral("bug_report")},
-        {FeedbackCategory::general, QStringLiteral("Allgemeines Feedback"), QStringLiteral("chat_bubble_outline")},
-        {FeedbackCategory::featureRequest, QStringLiteral("Feature-Wunsch"), QStringLiteral("lightbulb_outline")},
+        {FeedbackCategory::bug, QCoreApplication::translate("FeedbackBloc", "Fehler melden"),
+         QStringLiteral("bug_report")},
+        {FeedbackCategory::general, QCoreApplication::translate("FeedbackBloc", "Allgemeines Feedback"),
+         QStringLiteral("chat_bubble_outline")},
+        {FeedbackCategory::featureRequest, QCoreApplication::translate("FeedbackBloc", "Feature-Wunsch"),
+         QStringLiteral("lightbulb_outline")},
     };
     return categories;
 }
@@ -37,9 +42,9 @@ QCoro::Task<> FeedbackBloc::submitFeedback() {
         orvel::logLine(QStringLiteral("Feedback failed: ") + orvel::errorText(std::current_exception()));
     }
     if (sent) {
-        orvel::ToastBuilder::showAutoCloseToast(successText, {.type = orvel::ToastType::success});
+        orvel::ToastBuilder::showAutoCloseToast(successText(), {.type = orvel::ToastType::success});
     } else {
-        orvel::ToastBuilder::showSimpleToast(failureText, failureSubtitle);
+        orvel::ToastBuilder::showSimpleToast(failureText(), failureSubtitle());
     }
     sending_.add(false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_utils/bloc/bloc_base.h"
 #include "orvel_utils/bloc/bloc_provider.h"
 #include "orvel_utils/data_subject/data_subject.h"
@@ -27,9 +29,15 @@ const QList<FeedbackCategoryInfo>& feedbackCategories();
 // The form of one visit to the feedback page: every visit starts empty, rated 5, "general".
 class FeedbackBloc : public orvel::BlocBase, public std::enable_shared_from_this<FeedbackBloc> {
 public:
-    static inline const QString successText = QStringLiteral("Feedback erfolgreich gesendet. Danke!");
-    static inline const QString failureText = QStringLiteral("Fehler beim Senden des Feedbacks.");
-    static inline const QString failureSubtitle = QStringLiteral("Bitte versuchen Sie es erneut.");
+    static QString successText() {
+        return QCoreApplication::translate("FeedbackBloc", "Feedback erfolgreich gesendet. Danke!");
+    }
+    static QString failureText() {
+        return QCoreApplication::translate("FeedbackBloc", "Fehler beim Senden des Feedbacks.");
+    }
+    static QString failureSubtitle() {
+        return QCoreApplication::translate("FeedbackBloc", "Bitte versuchen Sie es erneut.");
+    }
 
     static std::shared_ptr<FeedbackBloc> create(std::shared_ptr<TalvoBackendBloc> backendBloc);
     static std::shared_ptr<FeedbackBloc> of(const QWidget* context) { return orvel::BlocProvider::of<FeedbackBloc>(context); }

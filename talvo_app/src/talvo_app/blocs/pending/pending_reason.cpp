@@ -4,25 +4,29 @@
 #include "orvel_utils/utils/error_text.h"
 #include "talvo_server/gateway/backend_manual_gateway.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 
 QString pendingReason(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const orvel::HttpTimeoutError&) {
-        return QStringLiteral("Zeitüberschreitung");
+        return QCoreApplication::translate("PendingReason", "Zeitüberschreitung");
     } catch (const orvel::HttpTransportError& e) {
-        return e.problem() == orvel::TransportProblem::timeout ? QStringLiteral("Zeitüberschreitung")
-                                                               : QStringLiteral("Server nicht erreichbar");
+        return e.problem() == orvel::TransportProblem::timeout
+                   ? QCoreApplication::translate("PendingReason", "Zeitüberschreitung")
+                   : QCoreApplication::translate("PendingReason", "Server nicht erreichbar");
     } catch (const TranscriptRefusedError& e) {
         if (e.statusCode == 401) {
-            return QStringLiteral("Anmeldung abgelaufen");
+            return QCoreApplication::translate("PendingReason", "Anmeldung abgelaufen");
         }
         if (!e.serverMessage.isEmpty()) {
             return e.serverMessage;
         }
-        return e.reasonPhrase.trimmed().isEmpty() ? QStringLiteral("Serverfehler %1").arg(e.statusCode)
-                                                  : e.reasonPhrase;
+        return e.reasonPhrase.trimmed().isEmpty()
+                   ? QCoreApplication::translate("PendingReason", "Serverfehler %1").arg(e.statusCode)
+                   : e.reasonPhrase;
     } catch (...) {
         return orvel::errorText(std::current_exception());
     }

@@ -11,6 +11,7 @@
 #include "talvo_db/app/pending/pending_takes_dao.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -156,8 +157,9 @@ QCoro::Task<PendingTakesBloc::SendOutcome> PendingTakesBloc::send(PendingTake ta
         if (byUser) {
             QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
             orvel::ToastBuilder::showAutoCloseToast(
-                QStringLiteral("Text in die Zwischenablage kopiert"),
-                {.subtitle = QStringLiteral("Die Aufnahme ist jetzt in der Historie.")});
+                QCoreApplication::translate("PendingTakesBloc", "Text in die Zwischenablage kopiert"),
+                {.subtitle = QCoreApplication::translate("PendingTakesBloc",
+                                                         "Die Aufnahme ist jetzt in der Historie.")});
         }
         co_return SendOutcome{};
     }
@@ -175,8 +177,9 @@ QCoro::Task<PendingTakesBloc::SendOutcome> PendingTakesBloc::send(PendingTake ta
                        orvel::errorText(std::current_exception()));
     }
     if (byUser) {
-        orvel::ToastBuilder::showAutoCloseToast(QStringLiteral("Erneut senden fehlgeschlagen"),
-                                                {.subtitle = reason, .type = orvel::ToastType::error});
+        orvel::ToastBuilder::showAutoCloseToast(
+            QCoreApplication::translate("PendingTakesBloc", "Erneut senden fehlgeschlagen"),
+            {.subtitle = reason, .type = orvel::ToastType::error});
     }
     co_return SendOutcome{failure};
 }
@@ -231,9 +234,12 @@ QCoro::Task<> PendingTakesBloc::retryAll() {
     nextWait_ = refused ? std::min(2 * nextWait_, retryTimes_.longest) : retryTimes_.first;
     if (sent > 0) {
         orvel::ToastBuilder::showAutoCloseToast(
-            QStringLiteral("Ausstehende Aufnahmen gesendet"),
-            {.subtitle = sent == 1 ? QStringLiteral("1 Aufnahme ist jetzt in der Historie.")
-                                   : QStringLiteral("%1 Aufnahmen sind jetzt in der Historie.").arg(sent)});
+            QCoreApplication::translate("PendingTakesBloc", "Ausstehende Aufnahmen gesendet"),
+            {.subtitle = sent == 1 ? QCoreApplication::translate("PendingTakesBloc",
+                                                                 "1 Aufnahme ist jetzt in der Historie.")
+                                   : QCoreApplication::translate("PendingTakesBloc",
+                                                                 "%1 Aufnahmen sind jetzt in der Historie.")
+                                         .arg(sent)});
     }
     scheduleRetry();
 }

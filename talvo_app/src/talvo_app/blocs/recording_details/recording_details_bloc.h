@@ -21,7 +21,8 @@ public:
     // Empty while nothing is loaded.
     orvel::DataSubject<std::shared_ptr<RecordingDetailsController>>& controller() { return controller_; }
 
-    // Closes what was shown, then shows the recording; fails with "Recording not found" for an unknown id.
+    // Closes what was shown, then shows the recording; fails with "Aufnahme nicht gefunden" for an unknown
+    // id.
     QCoro::Task<> loadRecording(RecordingId id);
     void clearData();
 

@@ -5,6 +5,7 @@
 #include "orvel_utils/utils/log.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -24,7 +25,8 @@ QCoro::Task<std::shared_ptr<RecordingDetailsController>> RecordingDetailsControl
     auto reading = database->recordingsDao()->getRecording(id);
     std::optional<Recording> row = co_await std::move(reading);
     if (!row) {
-        throw orvel::Exception(QStringLiteral("Recording not found"));
+        throw orvel::Exception(
+            QCoreApplication::translate("RecordingDetailsController", "Aufnahme nicht gefunden"));
     }
     auto training = SubmitForTrainingModal::create(database, fileStore, id, std::move(backendBloc));
     std::shared_ptr<RecordingDetailsController> controller(
@@ -114,8 +116,9 @@ QCoro::Task<> RecordingDetailsController::saveFile(SaveLocationChooser chooser) 
     }
     QSaveFile file(*target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw orvel::Exception(QStringLiteral("Could not save the recording to ") + *target + QStringLiteral(": ") +
-                               file.errorString());
+        throw orvel::Exception(
+            QCoreApplication::translate("RecordingDetailsController", "Could not save the recording to ") +
+            *target + QStringLiteral(": ") + file.errorString());
     }
 }
 

@@ -30,7 +30,7 @@ class RecordingDetailsController : public std::enable_shared_from_this<Recording
 public:
     static constexpr std::chrono::milliseconds saveDelay{250};
 
-    // Fails with "Recording not found" when the history has no such row.
+    // Fails with "Aufnahme nicht gefunden" when the history has no such row.
     static QCoro::Task<std::shared_ptr<RecordingDetailsController>> create(std::shared_ptr<AppDatabase> database,
                                                                           std::shared_ptr<TalvoBackendBloc> backendBloc,
                                                                           std::shared_ptr<RecordingFileStore> fileStore,

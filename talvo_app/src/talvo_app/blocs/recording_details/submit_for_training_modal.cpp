@@ -5,6 +5,8 @@
 #include "orvel_utils/utils/log.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 
 std::shared_ptr<SubmitForTrainingModal> SubmitForTrainingModal::create(std::shared_ptr<AppDatabase> database,
@@ -29,7 +31,8 @@ QCoro::Task<> SubmitForTrainingModal::submitForTraining() {
     const std::optional<Recording> recording = co_await std::move(read);
     if (!recording) {
         state_.add(SubmitForTrainingModalState::error);
-        orvel::ToastBuilder::showSimpleToast(QStringLiteral("Aufzeichnung nicht gefunden."));
+        orvel::ToastBuilder::showSimpleToast(
+            QCoreApplication::translate("SubmitForTrainingModal", "Aufzeichnung nicht gefunden."));
         co_return;
     }
 
@@ -43,7 +46,8 @@ QCoro::Task<> SubmitForTrainingModal::submitForTraining() {
     }
     if (!readable) {
         state_.add(SubmitForTrainingModalState::error);
-        orvel::ToastBuilder::showSimpleToast(QStringLiteral("Aufzeichnungsdatei nicht gefunden."));
+        orvel::ToastBuilder::showSimpleToast(
+            QCoreApplication::translate("SubmitForTrainingModal", "Aufzeichnungsdatei nicht gefunden."));
         co_return;
     }
 

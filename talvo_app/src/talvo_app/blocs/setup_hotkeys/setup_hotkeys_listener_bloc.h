@@ -19,7 +19,7 @@ struct HotkeyKeyEvent {
     LogicalKey key;
 };
 
-// The state of one open hotkey modal: whether presses are captured, and the combination "Save" returns.
+// The state of one open hotkey modal: whether presses are captured, and the combination "Speichern" returns.
 // A combination is a modifier, or a modifier with one letter or digit; the first key-down starts it,
 // the second completes it and a third starts a new one.
 class SetupHotkeysListenerBloc : public orvel::BlocBase, public std::enable_shared_from_this<SetupHotkeysListenerBloc> {

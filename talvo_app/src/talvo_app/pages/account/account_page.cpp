@@ -15,8 +15,10 @@
 #include "orvel_utils/data_subject/data_subject_builder.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
+#include "talvo_app/i18n/locale_format.h"
 #include "talvo_app/widgets/frame/authenticated_desktop_container.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -62,11 +64,7 @@ QWidget* cards(const QList<QWidget*>& items) {
 } // namespace
 
 QString standardDateTimeText(const QDateTime& dateTime) {
-    QString text = dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (dateTime.timeSpec() == Qt::UTC) {
-        text += QLatin1Char('Z');
-    }
-    return text;
+    return dateTimeText(dateTime, QLocale());
 }
 
 QCoro::Task<> refreshAccountData(std::shared_ptr<UserBloc> userBloc) {
@@ -76,7 +74,8 @@ QCoro::Task<> refreshAccountData(std::shared_ptr<UserBloc> userBloc) {
         orvel::logLine(QStringLiteral("Reloading the account failed: ") + orvel::errorText(std::current_exception()));
         co_return;
     }
-    orvel::ToastBuilder::showAutoCloseToast(AccountPage::refreshedText, {.autoCloseDuration = std::chrono::milliseconds(1000)});
+    orvel::ToastBuilder::showAutoCloseToast(AccountPage::refreshedText(),
+                                            {.autoCloseDuration = std::chrono::milliseconds(1000)});
 }
 
 AccountPage::AccountPage(QWidget* parent) : QWidget(parent) {
@@ -88,17 +87,19 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    column->addWidget(new orvel::SectionHeader(QStringLiteral("Details")));
+    column->addWidget(new orvel::SectionHeader(QCoreApplication::translate("AccountPage", "Details")));
     column->addWidget(new orvel::DataSubjectBuilder<std::optional<AuthUser>>(
         userBloc->user(), [](QWidget*, const std::optional<AuthUser>& user) -> QWidget* {
             if (!user) {
                 return centredProgress();
             }
-            return cards({valueCard(QStringLiteral("Name"), user->name), valueCard(QStringLiteral("E-Mail"), user->email)});
+            return cards({valueCard(QCoreApplication::translate("AccountPage", "Name"), user->name),
+                          valueCard(QCoreApplication::translate("AccountPage", "E-Mail"), user->email)});
         }));
 
     column->addSpacing(12);
-    column->addWidget(new orvel::SectionHeader(QStringLiteral("Aktuelle Session")));
+    column->addWidget(
+        new orvel::SectionHeader(QCoreApplication::translate("AccountPage", "Aktuelle Session")));
     column->addWidget(new orvel::DataSubjectBuilder<orvel::OrvelAuthApiController::SessionValue>(
         authBloc->apiController()->sessionSubject(),
         [](QWidget*, const orvel::OrvelAuthApiController::SessionValue& value) -> QWidget* {
@@ -107,13 +108,15 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent) {
             }
             const orvel::AuthSession& session = *value->value;
             return cards({valueCard(QStringLiteral("ID"), session.id),
-                          valueCard(QStringLiteral("Gültig bis"), standardDateTimeText(session.expiresAt))});
+                          valueCard(QCoreApplication::translate("AccountPage", "Gültig bis"),
+                                    standardDateTimeText(session.expiresAt))});
         }));
 
     column->addSpacing(20);
-    auto signOut = new orvel::Button(QStringLiteral("Abmelden"), [authBloc] {
-        orvel::fireAndForget(authBloc->loginController()->signOut());
-    }, orvel::ButtonType::outline, QStringLiteral("logout"));
+    auto signOut = new orvel::Button(
+        QCoreApplication::translate("AccountPage", "Abmelden"),
+        [authBloc] { orvel::fireAndForget(authBloc->loginController()->signOut()); },
+        orvel::ButtonType::outline, QStringLiteral("logout"));
     column->addWidget(signOut, 0, Qt::AlignLeft);
     column->addStretch(1);
 
@@ -131,7 +134,8 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent) {
     frame.currentPageState = AccountNavigationState{};
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AuthenticatedDesktopContainer(parent, QStringLiteral("Account"), scroll, frame, this));
+    outer->addWidget(new AuthenticatedDesktopContainer(
+        parent, QCoreApplication::translate("AccountPage", "Account"), scroll, frame, this));
 }
 
 } // namespace talvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_auth/orvel_auth_api_controller.h"
 #include "talvo_server/user_bloc.h"
 
@@ -13,7 +15,9 @@ namespace talvo {
 // the signed-in core are found from there).
 class AccountPage : public QWidget {
 public:
-    static inline const QString refreshedText = QStringLiteral("Account Daten aktualisiert");
+    static QString refreshedText() {
+        return QCoreApplication::translate("AccountPage", "Account-Daten aktualisiert");
+    }
 
     explicit AccountPage(QWidget* parent);
 };

@@ -7,6 +7,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -60,7 +61,8 @@ AccountTile::AccountTile(QWidget* parent)
                   column->addWidget(label(user->name, 18, true));
                   column->addWidget(label(user->email, 13, false));
               } else {
-                  column->addWidget(label(QStringLiteral("Loading user..."), 13, false));
+                  column->addWidget(label(
+                      QCoreApplication::translate("AccountTile", "Benutzer wird geladen …"), 13, false));
               }
               auto tile = new orvel::Tile(std::move(options));
               // The names go into the tile's own title column, which takes all the free width of the row
@@ -76,7 +78,8 @@ AccountTile::AccountTile(QWidget* parent)
                   row->insertWidget(1, names, 1);
               }
               tile->titleLabel()->hide();
-              tile->setAccessibleName(user ? user->name : QStringLiteral("Loading user..."));
+              tile->setAccessibleName(
+                  user ? user->name : QCoreApplication::translate("AccountTile", "Benutzer wird geladen …"));
               return tile;
           },
           parent) {}

@@ -6,7 +6,7 @@
 namespace talvo {
 
 // The account row at the top of the settings: avatar, the user's name above the e-mail address (or
-// "Loading user..." until the user is loaded) and an arrow; opens the account page.
+// "Benutzer wird geladen …" until the user is loaded) and an arrow; opens the account page.
 class AccountTile : public orvel::DataSubjectBuilder<std::optional<AuthUser>> {
 public:
     explicit AccountTile(QWidget* parent);

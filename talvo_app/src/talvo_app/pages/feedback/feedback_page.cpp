@@ -15,6 +15,7 @@
 #include "orvel_utils/data_subject/data_subject_builder.h"
 #include "talvo_app/widgets/frame/authenticated_desktop_container.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -62,7 +63,7 @@ QWidget* headerCard() {
     row->setSpacing(12);
     row->addWidget(new FeedbackBadge, 0, Qt::AlignVCenter);
     auto texts = new QVBoxLayout;
-    auto title = new QLabel(QStringLiteral("Dein Feedback ist uns wichtig!"));
+    auto title = new QLabel(QCoreApplication::translate("FeedbackPage", "Ihr Feedback ist uns wichtig!"));
     QFont font = title->font();
     font.setPixelSize(17);
     font.setWeight(QFont::DemiBold);
@@ -71,7 +72,8 @@ QWidget* headerCard() {
     // Wraps in a narrow window instead of widening the page beyond it.
     title->setWordWrap(true);
     texts->addWidget(title);
-    texts->addWidget(line(QStringLiteral("Hilf uns dabei, Talvo zu verbessern")));
+    texts->addWidget(
+        line(QCoreApplication::translate("FeedbackPage", "Helfen Sie uns dabei, Talvo zu verbessern")));
     row->addLayout(texts, 1);
     return new orvel::OrvelGradientCard(content);
 }
@@ -125,7 +127,8 @@ void CategoryChip::paintEvent(QPaintEvent* event) {
 }
 
 QString RatingButton::tooltipFor(int value) {
-    return QString::number(value) + (value == 1 ? QStringLiteral(" Stern") : QStringLiteral(" Sterne"));
+    return QString::number(value) + (value == 1 ? QCoreApplication::translate("FeedbackPage", " Stern")
+                                                : QCoreApplication::translate("FeedbackPage", " Sterne"));
 }
 
 RatingButton::RatingButton(int value, bool filled, std::function<void()> onTap, QWidget* parent)
@@ -170,7 +173,7 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
     column->addWidget(headerCard());
 
     column->addSpacing(8);
-    column->addWidget(new orvel::SectionHeader(QStringLiteral("Kategorie")));
+    column->addWidget(new orvel::SectionHeader(QCoreApplication::translate("FeedbackPage", "Kategorie")));
     column->addWidget(new orvel::DataSubjectBuilder<FeedbackCategory>(
         bloc->category(), [bloc](QWidget*, FeedbackCategory current) -> QWidget* {
             auto holder = new QWidget;
@@ -183,8 +186,9 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
         }));
 
     column->addSpacing(8);
-    column->addWidget(new orvel::SectionHeader(QStringLiteral("Bewertung")));
-    column->addWidget(line(QStringLiteral("Wie bewerten Deine bisherige Erfahrung mit Talvo?")));
+    column->addWidget(new orvel::SectionHeader(QCoreApplication::translate("FeedbackPage", "Bewertung")));
+    column->addWidget(line(
+        QCoreApplication::translate("FeedbackPage", "Wie bewerten Sie Ihre bisherige Erfahrung mit Talvo?")));
     column->addWidget(new orvel::DataSubjectBuilder<int>(bloc->rating(), [bloc](QWidget*, int rating) -> QWidget* {
         auto holder = new QWidget;
         auto row = new QHBoxLayout(holder);
@@ -200,15 +204,16 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
     }));
 
     column->addSpacing(8);
-    column->addWidget(new orvel::SectionHeader(QStringLiteral("Dein Feedback")));
-    column->addWidget(line(QStringLiteral("Teilen uns deine Gedanken, Verbesserungsvorschläge oder Probleme mit.")));
+    column->addWidget(new orvel::SectionHeader(QCoreApplication::translate("FeedbackPage", "Ihr Feedback")));
+    column->addWidget(line(QCoreApplication::translate(
+        "FeedbackPage", "Teilen Sie uns Ihre Gedanken, Verbesserungsvorschläge oder Probleme mit.")));
     orvel::StyledTextfieldOptions fieldOptions;
-    fieldOptions.hint = QStringLiteral("Beschreiben Sie Ihr Feedback hier...");
+    fieldOptions.hint = QCoreApplication::translate("FeedbackPage", "Beschreiben Sie Ihr Feedback hier...");
     fieldOptions.minLines = 4;
     fieldOptions.maxLines = 6;
     fieldOptions.onChanged = [bloc](const QString& text) { bloc->feedbackText().add(text); };
     textField_ = new orvel::StyledTextfield(fieldOptions);
-    textField_->editor()->setAccessibleName(QStringLiteral("Dein Feedback"));
+    textField_->editor()->setAccessibleName(QCoreApplication::translate("FeedbackPage", "Ihr Feedback"));
     orvel::focusFirstWhenShown(textField_->editor());
     column->addWidget(textField_);
 
@@ -223,14 +228,17 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
             row->setSpacing(10);
             if (sending) {
                 row->addWidget(new orvel::ProgressIndicator(16));
-                row->addWidget(new orvel::Button(QStringLiteral("Wird gesendet..."), nullptr, orvel::ButtonType::primary));
+                row->addWidget(
+                    new orvel::Button(QCoreApplication::translate("FeedbackPage", "Wird gesendet..."),
+                                      nullptr, orvel::ButtonType::primary));
             } else {
                 std::function<void()> send;
                 if (!text.trimmed().isEmpty()) {
                     send = [bloc, self, onBack] { orvel::fireAndForget(sendAndGoBack(self, bloc, onBack)); };
                 }
-                row->addWidget(new orvel::Button(QStringLiteral("Feedback senden"), send, orvel::ButtonType::primary,
-                                                 QStringLiteral("send")));
+                row->addWidget(
+                    new orvel::Button(QCoreApplication::translate("FeedbackPage", "Feedback senden"), send,
+                                      orvel::ButtonType::primary, QStringLiteral("send")));
             }
             row->addStretch(1);
             return holder;
@@ -250,7 +258,9 @@ FeedbackPage::FeedbackPage(std::shared_ptr<TalvoBackendBloc> backendBloc, std::f
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(orvel::MultiBlocProvider::build(
-        {orvel::BlocDefiner(bloc_)}, new AuthenticatedDesktopContainer(parent, QStringLiteral("Feedback"), scroll, frame, this)));
+        {orvel::BlocDefiner(bloc_)},
+        new AuthenticatedDesktopContainer(parent, QCoreApplication::translate("FeedbackPage", "Feedback"),
+                                          scroll, frame, this)));
 }
 
 } // namespace talvo

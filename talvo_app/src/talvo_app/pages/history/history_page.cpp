@@ -6,6 +6,7 @@
 #include "talvo_app/pages/home/recording_container.h"
 #include "talvo_app/widgets/card.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace talvo {
@@ -26,7 +27,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent) {
     barLayout->setContentsMargins(8, 8, 8, 8);
     barLayout->addWidget(new Card(new RecordingContainer(false, this)));
     column->addWidget(bar);
-    outer->addWidget(signedInPage(QStringLiteral("Historie"), body, HistoryNavigationState{}, {}, this));
+    outer->addWidget(signedInPage(QCoreApplication::translate("HistoryPage", "Historie"), body,
+                                  HistoryNavigationState{}, {}, this));
 }
 
 } // namespace talvo

@@ -9,6 +9,7 @@
 #include "talvo_db/app/dao/recordings_dao.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -545,13 +546,13 @@ HistorySliverList::HistorySliverList(std::optional<AppSessionId> sessionId, std:
     : QWidget(parent), model_(new RecordingListModel(this)) {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    empty_ = new QLabel(emptyText);
+    empty_ = new QLabel(emptyText());
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
     stack_->addWidget(empty_);
     view_ = new HistoryListView(model_);
     // A Tab stop of its own (Return copies, Delete deletes the current take): a screen reader names it.
-    view_->setAccessibleName(QStringLiteral("Aufnahmen"));
+    view_->setAccessibleName(QCoreApplication::translate("HistorySliverList", "Aufnahmen"));
     stack_->addWidget(view_);
     stack_->setCurrentWidget(empty_);
     subscription_ = database->recordingsDao()->streamRecordingChanges(sessionId).listen(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_utils/data_subject/subscription.h"
 #include "talvo_app/pages/history/recording_list_model.h"
 #include "talvo_app/pages/history/row_offsets.h"
@@ -132,7 +134,9 @@ class HistorySliverList : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QString emptyText = QStringLiteral("Keine Aufnahmen gefunden.");
+    static QString emptyText() {
+        return QCoreApplication::translate("HistorySliverList", "Keine Aufnahmen gefunden.");
+    }
 
     // `parent` must sit below the signed-in core's providers.
     HistorySliverList(std::optional<AppSessionId> sessionId, QWidget* parent);

@@ -6,10 +6,12 @@
 #include "orvel_components/themes/app_theme.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
+#include "talvo_app/i18n/locale_format.h"
 #include "talvo_app/pages/recording_details/audio_player_widget.h"
 #include "talvo_app/widgets/card.h"
 #include "talvo_native_tools/audio_player/talvo_audio_player.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -21,8 +23,12 @@ namespace talvo {
 namespace {
 
 constexpr int kInset = 16;
-const QString kPlayText = QStringLiteral("Abspielen");
-const QString kStopText = QStringLiteral("Anhalten");
+QString playText() {
+    return QCoreApplication::translate("PendingTakesStrip", "Abspielen");
+}
+QString stopText() {
+    return QCoreApplication::translate("PendingTakesStrip", "Anhalten");
+}
 
 QCoro::Task<> startPlaying(std::shared_ptr<TalvoAudioPlayer> player, QString path) {
     try {
@@ -32,7 +38,7 @@ QCoro::Task<> startPlaying(std::shared_ptr<TalvoAudioPlayer> player, QString pat
         player->play();
     } catch (...) {
         orvel::ToastBuilder::showAutoCloseToast(
-            QStringLiteral("Wiedergabe nicht möglich"),
+            QCoreApplication::translate("PendingTakesStrip", "Wiedergabe nicht möglich"),
             {.subtitle = orvel::errorText(std::current_exception()), .type = orvel::ToastType::error});
     }
 }
@@ -80,7 +86,7 @@ PendingTakeTile::PendingTakeTile(PendingTake take, bool audioReadable, std::shar
     heading->addLayout(texts, 1);
     if (audioReadable_) {
         play_ = new orvel::Button(
-            kPlayText, [this] { togglePlay(); }, orvel::ButtonType::outline);
+            playText(), [this] { togglePlay(); }, orvel::ButtonType::outline);
         play_->setObjectName(QStringLiteral("pendingPlay"));
         heading->addWidget(play_, 0, Qt::AlignVCenter);
     }
@@ -91,7 +97,7 @@ PendingTakeTile::PendingTakeTile(PendingTake take, bool audioReadable, std::shar
     if (audioReadable_) {
         std::weak_ptr<PendingTakesBloc> weak = bloc_;
         auto resend = new orvel::Button(
-            QStringLiteral("Erneut senden"),
+            QCoreApplication::translate("PendingTakesStrip", "Erneut senden"),
             [weak, id = take_.id] {
                 if (auto b = weak.lock()) {
                     orvel::fireAndForget(
@@ -105,7 +111,7 @@ PendingTakeTile::PendingTakeTile(PendingTake take, bool audioReadable, std::shar
         actions->addWidget(resend);
     }
     auto discard = new orvel::Button(
-        QStringLiteral("Verwerfen"),
+        QCoreApplication::translate("PendingTakesStrip", "Verwerfen"),
         [this] { orvel::fireAndForget(confirmAndDiscard(QPointer<QWidget>(this), bloc_, take_)); },
         orvel::ButtonType::destructive, QStringLiteral("delete"));
     discard->setObjectName(QStringLiteral("pendingDiscard"));
@@ -121,18 +127,21 @@ PendingTakeTile::PendingTakeTile(PendingTake take, bool audioReadable, std::shar
 }
 
 QString PendingTakeTile::infoText() const {
-    return take_.createdAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QStringLiteral(" · ") +
-           playerTimeText(take_.duration) + QStringLiteral(" · nicht transkribiert");
+    return dateTimeText(take_.createdAt, QLocale()) + QStringLiteral(" · ") + playerTimeText(take_.duration) +
+           QStringLiteral(" · ") + QCoreApplication::translate("PendingTakesStrip", "nicht transkribiert");
 }
 
 QString PendingTakeTile::reasonText() const {
-    return audioReadable_ ? take_.reason : QStringLiteral("Die Audiodatei fehlt oder ist nicht lesbar.");
+    return audioReadable_ ? take_.reason
+                          : QCoreApplication::translate("PendingTakesStrip",
+                                                        "Die Audiodatei fehlt oder ist nicht lesbar.");
 }
 
 QString PendingTakeTile::discardQuestion(const PendingTake& take) {
-    return QStringLiteral("Bist du sicher, dass du die nicht transkribierte Aufnahme vom ") +
-           take.createdAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
-           QStringLiteral(" verwerfen möchtest? Die Audiodatei wird gelöscht.");
+    return QCoreApplication::translate("PendingTakesStrip",
+                                       "Sind Sie sicher, dass Sie die nicht transkribierte Aufnahme "
+                                       "vom %1 verwerfen möchten? Die Audiodatei wird gelöscht.")
+        .arg(dateTimeText(take.createdAt, QLocale()));
 }
 
 void PendingTakeTile::togglePlay() {
@@ -146,7 +155,7 @@ void PendingTakeTile::togglePlay() {
             p->deleteLater();
         });
         connect(player_.get(), &TalvoAudioPlayer::stateChanged, play_, [play = play_](PlayerState state) {
-            play->setLabel(state == PlayerState::playing ? kStopText : kPlayText);
+            play->setLabel(state == PlayerState::playing ? stopText() : playText());
         });
     }
     orvel::fireAndForget(startPlaying(player_, bloc_->audioPath(take_.id)));

@@ -9,7 +9,9 @@
 #include "talvo_app/actions/recording_actions.h"
 #include "talvo_app/blocs/navigation_bloc.h"
 #include "talvo_app/blocs/recording_details/recording_details_bloc.h"
+#include "talvo_app/i18n/locale_format.h"
 
+#include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,7 +166,7 @@ QColor RecordingCardStyle::border(bool hovered, bool dark) {
 }
 
 QString RecordingCardStyle::timeText(const QDateTime& createdAt) {
-    return createdAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return dateTimeText(createdAt, QLocale());
 }
 
 QFont RecordingCardStyle::timeFont(const QFont& base) {
@@ -247,7 +249,7 @@ void RecordingTile::deleteWithConfirmation(QWidget* context, const Recording& re
 }
 
 QWidget* buildHoverTopContent(const Recording& recording) {
-    auto popup = new PopupMaterial(whiteLabel(recording.createdAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")), 10),
+    auto popup = new PopupMaterial(whiteLabel(RecordingCardStyle::timeText(recording.createdAt), 10),
                                    QMargins(6, 3, 6, 3));
     popup->setObjectName(QStringLiteral("hoverTopContent"));
     return popup;
@@ -263,38 +265,45 @@ QWidget* buildHoverBottomContent(QWidget* context, const Recording& recording, s
     QPointer<QWidget> owner(context);
     switch (recording.status) {
     case RecordingStatus::waiting:
-        layout->addWidget(new PopupMaterial(popupActionButton(QStringLiteral("send"), QStringLiteral("Training"),
-                                                              [owner, recording, close] {
-                                                                  close();
-                                                                  if (owner) {
-                                                                      RecordingTile::openTraining(owner, recording);
-                                                                  }
-                                                              }),
-                                            QMargins()));
+        layout->addWidget(
+            new PopupMaterial(popupActionButton(QStringLiteral("send"),
+                                                QCoreApplication::translate("RecordingTile", "Training"),
+                                                [owner, recording, close] {
+                                                    close();
+                                                    if (owner) {
+                                                        RecordingTile::openTraining(owner, recording);
+                                                    }
+                                                }),
+                              QMargins()));
         break;
     case RecordingStatus::submitted:
-        layout->addWidget(statusBadge(QStringLiteral("check"), orvel::standardGreen(),
-                                      QStringLiteral("Zum Training eingereicht"), true));
+        layout->addWidget(
+            statusBadge(QStringLiteral("check"), orvel::standardGreen(),
+                        QCoreApplication::translate("RecordingTile", "Zum Training eingereicht"), true));
         break;
     case RecordingStatus::cancelled:
-        layout->addWidget(statusBadge(QStringLiteral("cancel"), orvel::standardRed(), QStringLiteral("Nicht freigegeben"),
+        layout->addWidget(statusBadge(QStringLiteral("cancel"), orvel::standardRed(),
+                                      QCoreApplication::translate("RecordingTile", "Nicht freigegeben"),
                                       false));
         break;
     }
-    layout->addWidget(new PopupMaterial(popupActionButton(QStringLiteral("content_copy"), QStringLiteral("Kopieren"),
-                                                          [recording, close] {
-                                                              close();
-                                                              RecordingActions::copyToClipboard(recording);
-                                                          }),
-                                        QMargins()));
-    layout->addWidget(new PopupMaterial(popupActionButton(QStringLiteral("delete"), QStringLiteral("Löschen"),
-                                                          [owner, recording, close] {
-                                                              close();
-                                                              if (owner) {
-                                                                  RecordingTile::deleteWithConfirmation(owner, recording);
-                                                              }
-                                                          }),
-                                        QMargins()));
+    layout->addWidget(
+        new PopupMaterial(popupActionButton(QStringLiteral("content_copy"),
+                                            QCoreApplication::translate("RecordingTile", "Kopieren"),
+                                            [recording, close] {
+                                                close();
+                                                RecordingActions::copyToClipboard(recording);
+                                            }),
+                          QMargins()));
+    layout->addWidget(new PopupMaterial(
+        popupActionButton(QStringLiteral("delete"), QCoreApplication::translate("RecordingTile", "Löschen"),
+                          [owner, recording, close] {
+                              close();
+                              if (owner) {
+                                  RecordingTile::deleteWithConfirmation(owner, recording);
+                              }
+                          }),
+        QMargins()));
     return row;
 }
 

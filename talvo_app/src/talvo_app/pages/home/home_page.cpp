@@ -45,7 +45,7 @@ void HomePage::build(HomePageType type) {
         auto bloc = DictationBloc::of(this);
         auto list = new HistorySliverList(bloc->appSession().id, content_);
         // This list starts empty at every start; earlier takes are one click away in the history.
-        list->setEmptyText(noTakesThisSessionText);
+        list->setEmptyText(noTakesThisSessionText());
         bloc->historyScrollController().attach(list->view(), HistoryScrollController::NewestEnd::bottom);
         column->addWidget(list, 1);
         column->addWidget(new PendingTakesStrip(content_), 0, Qt::AlignHCenter);

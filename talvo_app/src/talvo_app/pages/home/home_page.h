@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_utils/data_subject/subscription.h"
 #include "talvo_db/app_settings/app_settings_enums.h"
 
@@ -20,8 +22,10 @@ class HomePage : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QString noTakesThisSessionText =
-        QStringLiteral("Seit dem Start noch keine Aufnahmen. Alle Aufnahmen finden Sie in der Historie.");
+    static QString noTakesThisSessionText() {
+        return QCoreApplication::translate(
+            "HomePage", "Seit dem Start noch keine Aufnahmen. Alle Aufnahmen finden Sie in der Historie.");
+    }
 
     // `parent` must sit below the signed-in core's providers.
     explicit HomePage(QWidget* parent);

@@ -3,6 +3,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,12 +56,13 @@ public:
 
     void setRecording(bool recording) {
         recording_ = recording;
-        const QString name =
-            recording ? QStringLiteral("Aufnahme stoppen") : QStringLiteral("Aufnahme starten");
+        const QString name = recording ? QCoreApplication::translate("RecordButton", "Aufnahme stoppen")
+                                       : QCoreApplication::translate("RecordButton", "Aufnahme starten");
         setTooltipText(name);
         // Also tells an assistive technology that the name changed.
         setAccessibleName(name);
-        setAccessibleDescription(recording ? QStringLiteral("Aufnahme läuft") : QString());
+        setAccessibleDescription(recording ? QCoreApplication::translate("RecordButton", "Aufnahme läuft")
+                                           : QString());
         update();
     }
 

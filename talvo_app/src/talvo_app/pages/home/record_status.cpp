@@ -9,6 +9,7 @@
 #include "talvo_app/utils/hotkey_parser.h"
 #include "talvo_db/app_settings/app_settings_bloc.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -85,8 +86,10 @@ void RotationWidgetContainer::hideEvent(QHideEvent* event) {
 }
 
 QString RecordingInstruction::textFor(const QString& hotkey) {
-    return QStringLiteral("Klicke den Aufnahme-Button oder halte ") + hotkey +
-           QStringLiteral(" gedrückt, um die Transkription starten");
+    return QCoreApplication::translate("RecordStatus",
+                                       "Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie %1 "
+                                       "gedrückt, um die Transkription zu starten")
+        .arg(hotkey);
 }
 
 RecordingInstruction::RecordingInstruction(QWidget* parent) : QWidget(parent), label_(sizedLabel(QString(), 9)) {
@@ -137,25 +140,28 @@ QString RecordingStatusText::textFor(DictationRecordingStatus status) {
     case DictationRecordingStatus::initial:
         return QString();
     case DictationRecordingStatus::recording:
-        return QStringLiteral("Aufnahme läuft...");
+        return QCoreApplication::translate("RecordStatus", "Aufnahme läuft...");
     case DictationRecordingStatus::loadingData:
         return orvel::enumName(status);
     case DictationRecordingStatus::converting:
-        return QStringLiteral("Konvertieren...");
+        return QCoreApplication::translate("RecordStatus", "Konvertieren...");
     case DictationRecordingStatus::finished:
-        return QStringLiteral("Aufnahme beendet");
+        return QCoreApplication::translate("RecordStatus", "Aufnahme beendet");
     case DictationRecordingStatus::error:
-        return QStringLiteral("Fehler bei der Aufnahme");
+        return QCoreApplication::translate("RecordStatus", "Fehler bei der Aufnahme");
     }
     return QString();
 }
 
 QString RecordingStatusText::explanationFor(const TranscribeError* error) {
     if (!error) {
-        return QStringLiteral("Ein unbekannter Fehler ist aufgetreten. Bitte versuche es erneut.");
+        return QCoreApplication::translate(
+            "RecordStatus", "Ein unbekannter Fehler ist aufgetreten. Bitte versuchen Sie es erneut.");
     }
     if (dynamic_cast<const RecordingTooShortTranscribeError*>(error)) {
-        return QStringLiteral("Die Aufnahme war zu kurz. Bitte versuche es erneut und sprich etwas länger.");
+        return QCoreApplication::translate(
+            "RecordStatus",
+            "Die Aufnahme war zu kurz. Bitte versuchen Sie es erneut und sprechen Sie etwas länger.");
     }
     return QString();
 }
@@ -190,7 +196,7 @@ QString RecordingStatusText::text() const { return label_->text(); }
 void RecordingStatusText::explainFailure() {
     const QString body = explanationFor(transcribeError_.value().get());
     orvel::InfoModal modal;
-    modal.title = QStringLiteral("Fehler bei der Aufnahme");
+    modal.title = QCoreApplication::translate("RecordStatus", "Fehler bei der Aufnahme");
     modal.type = orvel::ModalType::mobileBottomSheetAndDesktopDialog;
     modal.content = [body](const orvel::ModalCloser&) -> QWidget* { return new orvel::InfoModalBody(body); };
     orvel::fireAndForget(modal.open(window()));

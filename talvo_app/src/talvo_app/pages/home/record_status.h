@@ -35,7 +35,8 @@ private:
     QVariantAnimation animation_;
 };
 
-// "Klicke den Aufnahme-Button oder halte <hotkey> gedrückt, ..." with the configured hotkey.
+// "Klicken Sie auf die Aufnahme-Schaltfläche oder halten Sie <hotkey> gedrückt, ..." with the configured
+// hotkey.
 class RecordingInstruction : public QWidget {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "talvo_app/pages/home/record_button.h"
 #include "talvo_app/pages/home/record_status.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -22,8 +23,8 @@ public:
     HistoryButton(std::function<void()> action) {
         setFixedSize(36, 36);
         setRadius(18);
-        setTooltipText(QStringLiteral("Historie"));
-        setAccessibleName(QStringLiteral("Historie"));
+        setTooltipText(QCoreApplication::translate("RecordingContainer", "Historie"));
+        setAccessibleName(QCoreApplication::translate("RecordingContainer", "Historie"));
         setObjectName(QStringLiteral("historyButton"));
         setOnTap(std::move(action));
     }

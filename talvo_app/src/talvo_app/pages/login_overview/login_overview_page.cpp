@@ -17,6 +17,7 @@
 #include "talvo_server/sign_in_with_sso.h"
 #include "talvo_server/talvo_backend_bloc.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -27,14 +28,15 @@ namespace talvo {
 
 QString serverCardTitle(const ServerConfig& config) {
     if (config.key == QStringLiteral("env") || config.key == QStringLiteral("custom")) {
-        return QStringLiteral("Instanz: Benutzerdefiniert (") + config.key + QStringLiteral(")");
+        return QCoreApplication::translate("LoginOverviewPage", "Instanz: Benutzerdefiniert (") + config.key +
+               QStringLiteral(")");
     }
-    return QStringLiteral("Instanz: ") + config.name;
+    return QCoreApplication::translate("LoginOverviewPage", "Instanz: ") + config.name;
 }
 
 std::optional<QString> serverCardUrl(const ServerConfig& config) {
     if (config.key == QStringLiteral("env") || config.key == QStringLiteral("custom")) {
-        return QStringLiteral("URL: ") + config.apiUrl;
+        return QCoreApplication::translate("LoginOverviewPage", "URL: ") + config.apiUrl;
     }
     return std::nullopt;
 }
@@ -85,9 +87,9 @@ QFrame* divider() {
 AcceptTermsPage::AcceptTermsPage(QWidget* context) : QWidget(context) {
     auto settings = AppSettingsBloc::of(context);
     auto bottom = vertical(12);
-    bottom->layout()->addWidget(paragraph(prompt, Qt::AlignHCenter));
+    bottom->layout()->addWidget(paragraph(prompt(), Qt::AlignHCenter));
     bottom->layout()->addWidget(new orvel::Button(
-        QStringLiteral("Akzeptieren"),
+        QCoreApplication::translate("LoginOverviewPage", "Akzeptieren"),
         [settings] {
             orvel::fireAndForget(settings->updateAppSettingsBuilder([](const AppSettings& current) {
                 AppSettingsChanges changes;
@@ -107,7 +109,7 @@ LoginOverviewContent::LoginOverviewContent(QWidget* context) : QWidget(context) 
 
     auto top = vertical(16);
     top->layout()->addWidget(new WelcomeTalvoHeader);
-    top->layout()->addWidget(paragraph(chooseServerText));
+    top->layout()->addWidget(paragraph(chooseServerText()));
     orvel::TileOptions card;
     card.title = serverCardTitle(config);
     card.subtitle = serverCardUrl(config).value_or(QString());
@@ -130,17 +132,20 @@ LoginOverviewContent::LoginOverviewContent(QWidget* context) : QWidget(context) 
     if (config.ssoProvider && !config.ssoProvider->isEmpty()) {
         auto auth = backend->authBloc();
         bottom->layout()->addWidget(new orvel::Button(
-            QStringLiteral("Mit ") + config.ssoProviderName.value_or(QString()) + QStringLiteral(" anmelden"),
-            [auth, config] { orvel::fireAndForget(signInWithSSO(auth, config)); }, orvel::ButtonType::secondary,
-            QStringLiteral("person")));
+            QCoreApplication::translate("LoginOverviewPage", "Mit %1 anmelden")
+                .arg(config.ssoProviderName.value_or(QString())),
+            [auth, config] { orvel::fireAndForget(signInWithSSO(auth, config)); },
+            orvel::ButtonType::secondary, QStringLiteral("person")));
         bottom->layout()->addWidget(divider());
     }
-    bottom->layout()->addWidget(new orvel::Button(QStringLiteral("Mit Email anmelden"),
-                                                  [navigation] { navigation->changeState(LoginState::signInEmail); },
-                                                  orvel::ButtonType::secondary, QStringLiteral("email")));
-    bottom->layout()->addWidget(new orvel::Button(QStringLiteral("Neues Konto erstellen"),
-                                                  [navigation] { navigation->changeState(LoginState::signUpEmail); },
-                                                  orvel::ButtonType::primary, QStringLiteral("add")));
+    bottom->layout()->addWidget(new orvel::Button(
+        QCoreApplication::translate("LoginOverviewPage", "Mit E-Mail anmelden"),
+        [navigation] { navigation->changeState(LoginState::signInEmail); }, orvel::ButtonType::secondary,
+        QStringLiteral("email")));
+    bottom->layout()->addWidget(new orvel::Button(
+        QCoreApplication::translate("LoginOverviewPage", "Neues Konto erstellen"),
+        [navigation] { navigation->changeState(LoginState::signUpEmail); }, orvel::ButtonType::primary,
+        QStringLiteral("add")));
     buildPage(this, context, top, bottom);
 }
 

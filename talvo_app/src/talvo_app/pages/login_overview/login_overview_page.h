@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "talvo_db/app_settings/app_settings.h"
 #include "talvo_server/models/server_config.h"
 
@@ -23,17 +25,23 @@ std::optional<QString> serverCardUrl(const ServerConfig& config);
 // The one-time acceptance of the terms; "Akzeptieren" is the only way forward.
 class AcceptTermsPage : public QWidget {
 public:
-    static inline const QString prompt = QStringLiteral(
-        "Wenn Sie mit der Nutzung von Talvo unter den beschriebenen Bedingungen einverstanden sind, klicken Sie bitte "
-        "auf „Akzeptieren“.");
+    static QString prompt() {
+        return QCoreApplication::translate("AcceptTermsPage",
+                                           "Wenn Sie mit der Nutzung von Talvo unter den beschriebenen "
+                                           "Bedingungen einverstanden sind, klicken Sie bitte "
+                                           "auf „Akzeptieren“.");
+    }
     explicit AcceptTermsPage(QWidget* context);
 };
 
 // The overview content once the terms are accepted: welcome, server card, sign-in routes.
 class LoginOverviewContent : public QWidget {
 public:
-    static inline const QString chooseServerText = QStringLiteral(
-        "Wählen Sie Ihre Talvo-Instanz aus. Dies ist der Talvo-Server, mit dem sich Ihre App verbinden soll.");
+    static QString chooseServerText() {
+        return QCoreApplication::translate("LoginOverviewContent",
+                                           "Wählen Sie Ihre Talvo-Instanz aus. Dies ist der Talvo-Server, "
+                                           "mit dem sich Ihre App verbinden soll.");
+    }
     explicit LoginOverviewContent(QWidget* context);
     orvel::Tile* serverCard() const { return serverCard_; }
 

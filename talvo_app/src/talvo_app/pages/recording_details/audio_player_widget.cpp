@@ -3,6 +3,7 @@
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/icons/material_icons.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -107,7 +108,8 @@ void AudioPlayerWidget::togglePlay() {
 void AudioPlayerWidget::refresh() {
     const bool playing = state_ == PlayerState::playing;
     icon_->setName(playing ? QStringLiteral("pause") : QStringLiteral("play_arrow"));
-    button_->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    button_->setAccessibleName(playing ? QCoreApplication::translate("AudioPlayerWidget", "Pause")
+                                       : QCoreApplication::translate("AudioPlayerWidget", "Abspielen"));
 
     updatingSlider_ = true;
     if (!slider_->isSliderDown()) {

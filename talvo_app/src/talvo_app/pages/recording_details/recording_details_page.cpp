@@ -4,17 +4,19 @@
 #include "orvel_components/base/other/section_header.h"
 #include "orvel_components/base/other/styled_textfield.h"
 #include "orvel_components/base/other/text_helpers.h"
+#include "orvel_components/base/tappable.h"
 #include "orvel_components/base/utils/layout.h"
 #include "orvel_components/container/page_container.h"
-#include "orvel_components/base/tappable.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/data_subject/data_subject_builder.h"
 #include "talvo_app/blocs/recording_details/recording_details_bloc.h"
+#include "talvo_app/i18n/locale_format.h"
 #include "talvo_app/pages/common/signed_in_page.h"
 #include "talvo_app/pages/recording_details/audio_player_widget.h"
 #include "talvo_app/pages/recording_details/training_section.h"
 #include "talvo_app/widgets/card.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -79,16 +81,16 @@ RecordingDetailsPage::RecordingDetailsPage(QWidget* parent) : QWidget(parent) {
             }
             return new RecordingDetailsBody(controller, leave);
         });
-    layout->addWidget(signedInPage(QStringLiteral("Fürs Training freigeben"), body, RecordingDetailsNavigationState{},
-                                   leave, this));
+    layout->addWidget(
+        signedInPage(QCoreApplication::translate("RecordingDetailsPage", "Fürs Training freigeben"), body,
+                     RecordingDetailsNavigationState{}, leave, this));
 }
 
 QString RecordingDetailsBody::infoText(const Recording& recording, const QLocale& locale) {
-    return QStringLiteral("Erstellt am ") +
-           orvel::buildDateTimeText(recording.createdAt, QStringLiteral("dd. MMMM yyyy, HH:mm"), locale) +
-           QStringLiteral(", Dauer: ") +
-           QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(recording.duration).count()) +
-           QStringLiteral(" ms");
+    return QCoreApplication::translate("RecordingDetailsPage", "Erstellt am %1, Dauer: %2")
+        .arg(dateTimeText(recording.createdAt, locale),
+             durationText(std::chrono::duration_cast<std::chrono::milliseconds>(recording.duration).count(),
+                          locale));
 }
 
 RecordingDetailsBody::RecordingDetailsBody(std::shared_ptr<RecordingDetailsController> controller,
@@ -109,13 +111,16 @@ RecordingDetailsBody::RecordingDetailsBody(std::shared_ptr<RecordingDetailsContr
     column->setSpacing(8);
 
     std::weak_ptr<RecordingDetailsController> weak = controller_;
-    auto download = orvel::PageHeaderSymbolAction(QStringLiteral("download"), QStringLiteral("Herunterladen"), [weak] {
-        if (auto c = weak.lock()) {
-            orvel::fireAndForget(c->saveFile(RecordingDetailsPage::saveLocationChooser()));
-        }
-    });
+    auto download = orvel::PageHeaderSymbolAction(
+        QStringLiteral("download"), QCoreApplication::translate("RecordingDetailsPage", "Herunterladen"),
+        [weak] {
+            if (auto c = weak.lock()) {
+                orvel::fireAndForget(c->saveFile(RecordingDetailsPage::saveLocationChooser()));
+            }
+        });
     download->setObjectName(QStringLiteral("download"));
-    column->addWidget(new orvel::SectionHeaderWithActions(QStringLiteral("Aufzeichnung"), {download}));
+    column->addWidget(new orvel::SectionHeaderWithActions(
+        QCoreApplication::translate("RecordingDetailsPage", "Aufzeichnung"), {download}));
 
     auto player = new orvel::DataSubjectBuilder<std::shared_ptr<TalvoAudioPlayer>>(
         controller_->player(), [](QWidget*, const std::shared_ptr<TalvoAudioPlayer>& p) -> QWidget* {
@@ -138,14 +143,15 @@ RecordingDetailsBody::RecordingDetailsBody(std::shared_ptr<RecordingDetailsContr
         [this, info](const Recording& row) { info->setText(infoText(row, locale())); });
     info->setText(infoText(controller_->recording().value(), locale()));
 
-    column->addWidget(new orvel::SectionHeader(QStringLiteral("Transkript")));
+    column->addWidget(
+        new orvel::SectionHeader(QCoreApplication::translate("RecordingDetailsPage", "Transkript")));
     orvel::StyledTextfieldOptions fieldOptions;
     fieldOptions.minLines = 4;
     fieldOptions.maxLines = 12;
     auto field = new orvel::StyledTextfield(fieldOptions);
     field->setObjectName(QStringLiteral("transcript"));
     // Screen readers (and the test probe) name the editor by its section.
-    field->textEdit()->setAccessibleName(QStringLiteral("Transkript"));
+    field->textEdit()->setAccessibleName(QCoreApplication::translate("RecordingDetailsPage", "Transkript"));
     field->setText(controller_->text());
     // Connected after the first text, so only the user's changes are saved.
     connect(field->textEdit(), &QPlainTextEdit::textChanged, this, [weak, field] {

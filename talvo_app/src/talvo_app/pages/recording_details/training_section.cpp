@@ -11,6 +11,7 @@
 #include "talvo_app/blocs/recording_details/recording_details_controller.h"
 #include "talvo_app/widgets/card.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -46,13 +47,16 @@ QWidget* buildSubmitForTrainingBody(const std::shared_ptr<SubmitForTrainingModal
                                     std::function<void()> onDone, QWidget* context) {
     switch (state) {
     case SubmitForTrainingModalState::initial:
-        return column({new orvel::Button(QStringLiteral("Absenden"), [modal] { submit(modal); }, orvel::ButtonType::primary,
-                                         QStringLiteral("arrow_forward"))},
-                      Qt::AlignLeft);
+        return column(
+            {new orvel::Button(
+                QCoreApplication::translate("TrainingSection", "Absenden"), [modal] { submit(modal); },
+                orvel::ButtonType::primary, QStringLiteral("arrow_forward"))},
+            Qt::AlignLeft);
     case SubmitForTrainingModalState::loading:
         return column({new orvel::ProgressIndicator}, Qt::AlignCenter);
     case SubmitForTrainingModalState::success: {
-        auto message = new QLabel(QStringLiteral("Die Aufnahme wurde erfolgreich fürs Training eingereicht."));
+        auto message = new QLabel(QCoreApplication::translate(
+            "TrainingSection", "Die Aufnahme wurde erfolgreich fürs Training eingereicht."));
         QFont font = message->font();
         font.setPixelSize(16);
         font.setBold(true);
@@ -62,9 +66,11 @@ QWidget* buildSubmitForTrainingBody(const std::shared_ptr<SubmitForTrainingModal
         return column({message, new orvel::Button(done, std::move(onDone))}, Qt::AlignLeft);
     }
     case SubmitForTrainingModalState::error: {
-        auto alert = new orvel::Alert(QStringLiteral("Fehler beim Einreichen der Aufnahme."),
-                                      modal->errorMessage().value().value_or(QString()), orvel::AlertStyle::destructive);
-        auto retry = new orvel::Button(QStringLiteral("Erneut versuchen"), [modal] { submit(modal); });
+        auto alert = new orvel::Alert(
+            QCoreApplication::translate("TrainingSection", "Fehler beim Einreichen der Aufnahme."),
+            modal->errorMessage().value().value_or(QString()), orvel::AlertStyle::destructive);
+        auto retry = new orvel::Button(QCoreApplication::translate("TrainingSection", "Erneut versuchen"),
+                                       [modal] { submit(modal); });
         auto box = column({alert, retry});
         box->layout()->setAlignment(retry, Qt::AlignLeft);
         return box;
@@ -104,10 +110,12 @@ void TrainingSection::showStatus(RecordingStatus status) {
         break;
     }
     case RecordingStatus::submitted:
-        content_ = outcomeTile(QStringLiteral("check"), orvel::standardGreen(), QStringLiteral("Zum Training freigegeben"));
+        content_ = outcomeTile(QStringLiteral("check"), orvel::standardGreen(),
+                               QCoreApplication::translate("TrainingSection", "Zum Training freigegeben"));
         break;
     case RecordingStatus::cancelled:
-        content_ = outcomeTile(QStringLiteral("close"), orvel::standardRed(), QStringLiteral("Nicht freigegeben"));
+        content_ = outcomeTile(QStringLiteral("close"), orvel::standardRed(),
+                               QCoreApplication::translate("TrainingSection", "Nicht freigegeben"));
         break;
     }
     layout()->addWidget(content_);

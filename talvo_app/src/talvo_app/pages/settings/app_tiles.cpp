@@ -9,6 +9,7 @@
 #include "orvel_utils/async/fire_and_forget.h"
 #include "talvo_frame/compositor_watch.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,9 +57,12 @@ public:
             QString text;
             QString tooltip;
         } buttons[] = {
-            {AppThemeMode::light, QStringLiteral("light_mode"), QString(), QStringLiteral("Hell")},
-            {AppThemeMode::dark, QStringLiteral("dark_mode"), QString(), QStringLiteral("Dunkel")},
-            {AppThemeMode::system, QString(), QStringLiteral("System"), QStringLiteral("Wie das System")},
+            {AppThemeMode::light, QStringLiteral("light_mode"), QString(),
+             QCoreApplication::translate("AppTiles", "Hell")},
+            {AppThemeMode::dark, QStringLiteral("dark_mode"), QString(),
+             QCoreApplication::translate("AppTiles", "Dunkel")},
+            {AppThemeMode::system, QString(), QCoreApplication::translate("AppTiles", "System"),
+             QCoreApplication::translate("AppTiles", "Wie das System")},
         };
         const orvel::AppTheme& theme = orvel::AppTheme::of(parent);
         for (const auto& button : buttons) {
@@ -119,7 +123,7 @@ ThemeModeToggleTile::ThemeModeToggleTile(QWidget* parent)
     : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget* context, const std::optional<AppSettings>& settings) -> QWidget* {
           const AppThemeMode current = settings ? settings->themeMode : AppThemeMode::system;
           orvel::TileOptions options;
-          options.title = QStringLiteral("Erscheinungsbild");
+          options.title = QCoreApplication::translate("AppTiles", "Erscheinungsbild");
           options.trailing = new ThemeModeButtons(current, [bloc](AppThemeMode mode) {
               AppSettingsChanges changes;
               changes.themeMode = mode;
@@ -132,35 +136,44 @@ HomePageTypeToggleTile::HomePageTypeToggleTile(QWidget* parent)
     : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget* context, const std::optional<AppSettings>& settings) -> QWidget* {
           const HomePageType current = orDefaults(settings).homePageType;
           orvel::TileOptions options;
-          options.title = QStringLiteral("Ansicht");
-          options.trailingValue = current == HomePageType::small ? QStringLiteral("Kompakt") : QStringLiteral("Standard");
+          options.title = QCoreApplication::translate("AppTiles", "Ansicht");
+          options.trailingValue = current == HomePageType::small
+                                      ? QCoreApplication::translate("AppTiles", "Kompakt")
+                                      : QCoreApplication::translate("AppTiles", "Standard");
           options.showArrow = true;
           options.onTap = [context, bloc, current] {
               const QList<ChoiceItem<HomePageType>> items{
-                  {HomePageType::expanded, QStringLiteral("Standard"), QStringLiteral("volle Oberfläche")},
-                  {HomePageType::small, QStringLiteral("Kompakt"), QStringLiteral("reduzierte Ansicht, platzsparend")},
+                  {HomePageType::expanded, QCoreApplication::translate("AppTiles", "Standard"),
+                   QCoreApplication::translate("AppTiles", "volle Oberfläche")},
+                  {HomePageType::small, QCoreApplication::translate("AppTiles", "Kompakt"),
+                   QCoreApplication::translate("AppTiles", "reduzierte Ansicht, platzsparend")},
               };
               std::function<AppSettingsChanges(HomePageType)> toChanges = [](HomePageType type) {
                   AppSettingsChanges changes;
                   changes.homePageType = type;
                   return changes;
               };
-              orvel::fireAndForget(chooseAndStore<HomePageType>(context->window(), bloc,
-                                                                QStringLiteral("Ansicht auswählen"), items, current,
-                                                                toChanges));
+              orvel::fireAndForget(chooseAndStore<HomePageType>(
+                  context->window(), bloc, QCoreApplication::translate("AppTiles", "Ansicht auswählen"),
+                  items, current, toChanges));
           };
           return new orvel::Tile(std::move(options));
       }) {}
 
 FloatingWindowToggleTile::FloatingWindowToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {
-          return switchTile(QStringLiteral("Immer im Vordergrund"), QStringLiteral("Talvo bleibt über anderen Fenstern sichtbar."),
-                            orDefaults(settings).floating, [bloc](bool value) {
-                                AppSettingsChanges changes;
-                                changes.floating = value;
-                                store(bloc, changes);
-                            });
-      }) {}
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget*,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
+              return switchTile(
+                  QCoreApplication::translate("AppTiles", "Immer im Vordergrund"),
+                  QCoreApplication::translate("AppTiles", "Talvo bleibt über anderen Fenstern sichtbar."),
+                  orDefaults(settings).floating, [bloc](bool value) {
+                      AppSettingsChanges changes;
+                      changes.floating = value;
+                      store(bloc, changes);
+                  });
+          }) {}
 
 TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
     : AppSettingsBuilder(
@@ -171,11 +184,11 @@ TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
               // nothing.
               const QString description =
                   CompositorWatch::instance().active()
-                      ? QStringLiteral("Der Hintergrund wird durchscheinend.")
+                      ? QCoreApplication::translate("AppTiles", "Der Hintergrund wird durchscheinend.")
                       : QStringLiteral(
                             "Ohne Compositor auf diesem Desktop bleibt das Fenster undurchsichtig.");
-              return switchTile(QStringLiteral("Durchscheinendes Fenster"), description,
-                                orDefaults(settings).translucent, [bloc](bool value) {
+              return switchTile(QCoreApplication::translate("AppTiles", "Durchscheinendes Fenster"),
+                                description, orDefaults(settings).translucent, [bloc](bool value) {
                                     AppSettingsChanges changes;
                                     changes.translucent = value;
                                     store(bloc, changes);
@@ -183,15 +196,20 @@ TranslucentWindowToggleTile::TranslucentWindowToggleTile(QWidget* parent)
           }) {}
 
 TranscriptPostProcessingToggleTile::TranscriptPostProcessingToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget*, const std::optional<AppSettings>& settings) -> QWidget* {
-          return switchTile(QStringLiteral("Transkript Post-Processing"),
-                            QStringLiteral("Automatisches Prozessieren von Ausdrücken wie \"neue Zeile\" oder \"Punkt\" in das "
-                                           "entsprechende Zeichen."),
-                            orDefaults(settings).enablePostProcessing, [bloc](bool value) {
-                                AppSettingsChanges changes;
-                                changes.enablePostProcessing = value;
-                                store(bloc, changes);
-                            });
-      }) {}
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget*,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
+              return switchTile(
+                  QCoreApplication::translate("AppTiles", "Transkript Post-Processing"),
+                  QStringLiteral(
+                      "Automatisches Prozessieren von Ausdrücken wie \"neue Zeile\" oder \"Punkt\" in das "
+                      "entsprechende Zeichen."),
+                  orDefaults(settings).enablePostProcessing, [bloc](bool value) {
+                      AppSettingsChanges changes;
+                      changes.enablePostProcessing = value;
+                      store(bloc, changes);
+                  });
+          }) {}
 
 } // namespace talvo

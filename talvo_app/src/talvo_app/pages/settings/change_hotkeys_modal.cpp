@@ -8,6 +8,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,19 +75,24 @@ QCoro::Task<QVariant> showHotkeyModal(QWidget* context, std::shared_ptr<SetupHot
         column->addWidget(area);
         auto actions = new QHBoxLayout;
         actions->setSpacing(12);
-        auto reset = new orvel::Button(QStringLiteral("Reset to Default"), [bloc] { bloc->resetToDefault(); },
-                                       orvel::ButtonType::outline, QStringLiteral("restart_alt"));
-        auto save = new orvel::Button(QStringLiteral("Save"), [bloc, saved, close] {
-            *saved = bloc->selectedHotkeys().value();
-            close(true);
-        }, orvel::ButtonType::primary, QStringLiteral("save"));
+        auto reset = new orvel::Button(
+            QCoreApplication::translate("ChangeHotkeysModal", "Auf Standard zurücksetzen"),
+            [bloc] { bloc->resetToDefault(); }, orvel::ButtonType::outline, QStringLiteral("restart_alt"));
+        auto save = new orvel::Button(
+            QCoreApplication::translate("ChangeHotkeysModal", "Speichern"),
+            [bloc, saved, close] {
+                *saved = bloc->selectedHotkeys().value();
+                close(true);
+            },
+            orvel::ButtonType::primary, QStringLiteral("save"));
         actions->addWidget(reset, 1);
         actions->addWidget(save, 1);
         column->addLayout(actions);
         column->addStretch(1);
         // The capture card has the keyboard as soon as the modal is up.
         QTimer::singleShot(0, area, [area] { area->setFocus(Qt::OtherFocusReason); });
-        return new orvel::CupertinoModalPageContainer(ChangeHotkeysModal::title, body, [close] { close(QVariant()); });
+        return new orvel::CupertinoModalPageContainer(ChangeHotkeysModal::title(), body,
+                                                      [close] { close(QVariant()); });
     };
     std::vector<orvel::BlocDefiner> blocs{orvel::BlocDefiner(bloc)};
     const QVariant closed = co_await orvel::AdaptiveCupertinoModal::show(context, builder, blocs);
@@ -170,16 +176,23 @@ void HotkeyInputArea::rebuild() {
     if (listening) {
         // `_NewHotKeyTile`
         column->addWidget(new PulsingIcon(QStringLiteral("mic"), blue, 36), 0, Qt::AlignHCenter);
-        column->addWidget(text(QStringLiteral("Auf Hotkey lauschen..."), 16, QFont::DemiBold, blue));
-        column->addWidget(text(QStringLiteral("Drücke eine Tastenkombination"), 13, QFont::Normal));
+        column->addWidget(text(QCoreApplication::translate("ChangeHotkeysModal", "Auf Hotkey lauschen..."),
+                               16, QFont::DemiBold, blue));
+        column->addWidget(
+            text(QCoreApplication::translate("ChangeHotkeysModal", "Drücken Sie eine Tastenkombination"), 13,
+                 QFont::Normal));
     } else {
         // `_CurrentHotkeyTile`
         column->addWidget(new orvel::IconView(QStringLiteral("keyboard"), 36), 0, Qt::AlignHCenter);
-        column->addWidget(text(QStringLiteral("Tap to set hotkey"), 16, QFont::DemiBold));
+        column->addWidget(text(
+            QCoreApplication::translate("ChangeHotkeysModal", "Klicken, um das Tastenkürzel festzulegen"), 16,
+            QFont::DemiBold));
     }
     column->addWidget(new HotkeyBox(hotkey, listening, blue));
     column_->addWidget(content_);
-    setAccessibleName(listening ? QStringLiteral("Auf Hotkey lauschen...") : QStringLiteral("Tap to set hotkey"));
+    setAccessibleName(listening ? QCoreApplication::translate("ChangeHotkeysModal", "Auf Hotkey lauschen...")
+                                : QCoreApplication::translate("ChangeHotkeysModal",
+                                                              "Klicken, um das Tastenkürzel festzulegen"));
     update();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "talvo_app/blocs/hotkey/hotkey_focus_handled.h"
 #include "talvo_app/blocs/setup_hotkeys/setup_hotkeys_listener_bloc.h"
 
@@ -63,11 +65,14 @@ private:
     orvel::Subscription selected_;
 };
 
-// The modal "Set Hotkeys & Test HID Devices": completes with the hotkey to save, or nothing when it was
-// dismissed without "Save".
+// The modal "Tastenkürzel festlegen und Diktiergeräte testen": completes with the hotkey to save, or nothing
+// when it was dismissed without "Speichern".
 class ChangeHotkeysModal {
 public:
-    static inline const QString title = QStringLiteral("Set Hotkeys & Test HID Devices");
+    static QString title() {
+        return QCoreApplication::translate("ChangeHotkeysModal",
+                                           "Tastenkürzel festlegen und Diktiergeräte testen");
+    }
 
     explicit ChangeHotkeysModal(QList<LogicalKey> hotkeys) : hotkeys_(std::move(hotkeys)) {}
     QCoro::Task<std::optional<QList<LogicalKey>>> open(QWidget* context) const;

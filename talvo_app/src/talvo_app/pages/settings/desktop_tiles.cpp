@@ -7,6 +7,7 @@
 #include "orvel_components/base/tiles/tile.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -31,9 +32,11 @@ orvel::SwitchTile* preferenceTile(const QString& title, const QString& descripti
 
 QString backgroundDescription() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        return QStringLiteral("Dieser Desktop hat keinen Infobereich: Schließen beendet Talvo.");
+        return QCoreApplication::translate("DesktopTiles",
+                                           "Dieser Desktop hat keinen Infobereich: Schließen beendet Talvo.");
     }
-    return QStringLiteral("Schließen blendet das Fenster aus; Tastenkürzel und SpeechMike diktieren weiter.");
+    return QCoreApplication::translate(
+        "DesktopTiles", "Schließen blendet das Fenster aus; Tastenkürzel und SpeechMike diktieren weiter.");
 }
 } // namespace
 
@@ -47,21 +50,22 @@ AutostartTile::AutostartTile(QWidget* parent) : QWidget(parent) {
     error_->setObjectName(QStringLiteral("autostartError"));
     error_->hide();
     // The switch shows what is on the disk, also after a failure.
-    auto tile = preferenceTile(QStringLiteral("Beim Anmelden starten"),
-                               QStringLiteral("Talvo startet mit der Sitzung, ohne Fenster, im Infobereich."),
-                               &Autostart::enabled, [this](bool on) {
-                                   try {
-                                       Autostart::setEnabled(on);
-                                       error_->hide();
-                                   } catch (const AutostartError& error) {
-                                       error_->setText(QString::fromStdString(error.what()));
-                                       QPalette palette = error_->palette();
-                                       palette.setColor(QPalette::WindowText,
-                                                        orvel::AppTheme::of(this).palette.destructive);
-                                       error_->setPalette(palette);
-                                       error_->show();
-                                   }
-                               });
+    auto tile = preferenceTile(
+        QCoreApplication::translate("DesktopTiles", "Beim Anmelden starten"),
+        QCoreApplication::translate("DesktopTiles",
+                                    "Talvo startet mit der Sitzung, ohne Fenster, im Infobereich."),
+        &Autostart::enabled, [this](bool on) {
+            try {
+                Autostart::setEnabled(on);
+                error_->hide();
+            } catch (const AutostartError& error) {
+                error_->setText(QString::fromStdString(error.what()));
+                QPalette palette = error_->palette();
+                palette.setColor(QPalette::WindowText, orvel::AppTheme::of(this).palette.destructive);
+                error_->setPalette(palette);
+                error_->show();
+            }
+        });
     column->addWidget(tile);
     column->addWidget(error_);
 }
@@ -75,13 +79,15 @@ QList<QWidget*> desktopTiles(QWidget* context) {
     DesktopPreferences* preferences = &DesktopPreferences::instance();
     return {
         preferenceTile(
-            QStringLiteral("Beim Schließen im Hintergrund weiterlaufen"), backgroundDescription(),
-            [preferences] { return preferences->runInBackground(); },
+            QCoreApplication::translate("DesktopTiles", "Beim Schließen im Hintergrund weiterlaufen"),
+            backgroundDescription(), [preferences] { return preferences->runInBackground(); },
             [preferences](bool on) { preferences->setRunInBackground(on); }),
         preferenceTile(
-            QStringLiteral("Aufnahmeanzeige"),
-            QStringLiteral("Ein kleiner Streifen unten auf dem Bildschirm zeigt laufende Aufnahmen, solange "
-                           "das Fenster nicht im Vordergrund ist."),
+            QCoreApplication::translate("DesktopTiles", "Aufnahmeanzeige"),
+            QCoreApplication::translate(
+                "DesktopTiles",
+                "Ein kleiner Streifen unten auf dem Bildschirm zeigt laufende Aufnahmen, solange "
+                "das Fenster nicht im Vordergrund ist."),
             [preferences] { return preferences->showRecordingIndicator(); },
             [preferences](bool on) { preferences->setShowRecordingIndicator(on); }),
         new AutostartTile,

@@ -7,6 +7,7 @@
 #include "orvel_components/localizations/components_localizations.h"
 #include "orvel_utils/async/fire_and_forget.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -19,16 +20,21 @@ const AppSettings& orDefaults(const std::optional<AppSettings>& settings) {
 
 QString autoPasteText(AutoPasteType type) {
     switch (type) {
-    case AutoPasteType::cursorViaClipboard: return QStringLiteral("Aktueller Cursor (mittels Zwischenablage)");
-    case AutoPasteType::clipboard: return QStringLiteral("Zwischenablage");
-    case AutoPasteType::none: return QStringLiteral("Keines");
-    case AutoPasteType::cursorLegacy: return QStringLiteral("Aktueller Cursor (Legacy)");
+    case AutoPasteType::cursorViaClipboard:
+        return QCoreApplication::translate("DictationTiles", "Aktueller Cursor (mittels Zwischenablage)");
+    case AutoPasteType::clipboard:
+        return QCoreApplication::translate("DictationTiles", "Zwischenablage");
+    case AutoPasteType::none:
+        return QCoreApplication::translate("DictationTiles", "Keines");
+    case AutoPasteType::cursorLegacy:
+        return QCoreApplication::translate("DictationTiles", "Aktueller Cursor (Legacy)");
     }
     return {};
 }
 
 QString languageText(LanguageMode mode) {
-    return mode == LanguageMode::german ? QStringLiteral("Deutsch") : QStringLiteral("Alle Sprachen");
+    return mode == LanguageMode::german ? QCoreApplication::translate("DictationTiles", "Deutsch")
+                                        : QCoreApplication::translate("DictationTiles", "Alle Sprachen");
 }
 
 // The value of these tiles is long: at most 100 wide, centred, wrapped.
@@ -60,51 +66,65 @@ orvel::Tile* arrowTile(const QString& title, const QString& subtitle, const QStr
 AutoPasteTypeToggleTile::AutoPasteTypeToggleTile(QWidget* parent)
     : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget* context, const std::optional<AppSettings>& settings) -> QWidget* {
           const AutoPasteType current = orDefaults(settings).autoPasteType;
-          return arrowTile(QStringLiteral("Automatisches Einfügen"), QString(), autoPasteText(current), [context, bloc, current] {
-              const QList<ChoiceItem<AutoPasteType>> items{
-                  {AutoPasteType::cursorViaClipboard, autoPasteText(AutoPasteType::cursorViaClipboard),
-                   QStringLiteral("Fügt den Text an der aktuellen Cursorposition ein, indem er zuerst in die Zwischenablage "
-                                  "kopiert wird. (Standard)")},
-                  {AutoPasteType::clipboard, autoPasteText(AutoPasteType::clipboard),
-                   QStringLiteral("Fügt den Text in die Zwischenablage ein.")},
-                  {AutoPasteType::none, autoPasteText(AutoPasteType::none), QStringLiteral("Kein automatisches Einfügen.")},
-                  {AutoPasteType::cursorLegacy, autoPasteText(AutoPasteType::cursorLegacy),
-                   QStringLiteral("Fügt den Text Buchstabe für Buchstabe an der aktuellen Cursorposition ein. (Legacy-Methode)")},
-              };
-              std::function<AppSettingsChanges(AutoPasteType)> toChanges = [](AutoPasteType type) {
-                  AppSettingsChanges changes;
-                  changes.autoPasteType = type;
-                  return changes;
-              };
-              orvel::fireAndForget(chooseAndStore<AutoPasteType>(context->window(), bloc,
-                                                                 QStringLiteral("Einfügemodus auswählen"), items, current,
-                                                                 toChanges));
-          });
+          return arrowTile(
+              QCoreApplication::translate("DictationTiles", "Automatisches Einfügen"), QString(),
+              autoPasteText(current), [context, bloc, current] {
+                  const QList<ChoiceItem<AutoPasteType>> items{
+                      {AutoPasteType::cursorViaClipboard, autoPasteText(AutoPasteType::cursorViaClipboard),
+                       QCoreApplication::translate("DictationTiles",
+                                                   "Fügt den Text an der aktuellen Cursorposition ein, indem "
+                                                   "er zuerst in die Zwischenablage "
+                                                   "kopiert wird. (Standard)")},
+                      {AutoPasteType::clipboard, autoPasteText(AutoPasteType::clipboard),
+                       QCoreApplication::translate("DictationTiles",
+                                                   "Fügt den Text in die Zwischenablage ein.")},
+                      {AutoPasteType::none, autoPasteText(AutoPasteType::none),
+                       QCoreApplication::translate("DictationTiles", "Kein automatisches Einfügen.")},
+                      {AutoPasteType::cursorLegacy, autoPasteText(AutoPasteType::cursorLegacy),
+                       QCoreApplication::translate("DictationTiles",
+                                                   "Fügt den Text Buchstabe für Buchstabe an der aktuellen "
+                                                   "Cursorposition ein. (Legacy-Methode)")},
+                  };
+                  std::function<AppSettingsChanges(AutoPasteType)> toChanges = [](AutoPasteType type) {
+                      AppSettingsChanges changes;
+                      changes.autoPasteType = type;
+                      return changes;
+                  };
+                  orvel::fireAndForget(chooseAndStore<AutoPasteType>(
+                      context->window(), bloc,
+                      QCoreApplication::translate("DictationTiles", "Einfügemodus auswählen"), items, current,
+                      toChanges));
+              });
       }) {}
 
 LanguageModeToggleTile::LanguageModeToggleTile(QWidget* parent)
     : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget* context, const std::optional<AppSettings>& settings) -> QWidget* {
           const LanguageMode current = orDefaults(settings).languageMode;
           orvel::TileOptions options;
-          options.title = QStringLiteral("Sprachmodus");
+          options.title = QCoreApplication::translate("DictationTiles", "Sprachmodus");
           options.trailingValue = languageText(current);
           options.showArrow = true;
           options.onTap = [context, bloc, current] {
               const QList<ChoiceItem<LanguageMode>> items{
                   {LanguageMode::all, languageText(LanguageMode::all),
-                   QStringLiteral("Alle Sprachen sind aktiviert. Dies kann zu schlechteren Transkriptionen, insbesondere bei "
-                                  "kurzen Aufnahmen, führen.")},
+                   QCoreApplication::translate("DictationTiles",
+                                               "Alle Sprachen sind aktiviert. Dies kann zu schlechteren "
+                                               "Transkriptionen, insbesondere bei "
+                                               "kurzen Aufnahmen, führen.")},
                   {LanguageMode::german, languageText(LanguageMode::german),
-                   QStringLiteral("Nur Deutsch ist aktiviert. Dadurch werden bessere Transkriptionsergebnisse erzielt.")},
+                   QCoreApplication::translate("DictationTiles",
+                                               "Nur Deutsch ist aktiviert. Dadurch werden bessere "
+                                               "Transkriptionsergebnisse erzielt.")},
               };
               std::function<AppSettingsChanges(LanguageMode)> toChanges = [](LanguageMode mode) {
                   AppSettingsChanges changes;
                   changes.languageMode = mode;
                   return changes;
               };
-              orvel::fireAndForget(chooseAndStore<LanguageMode>(context->window(), bloc,
-                                                                QStringLiteral("Sprachmodus auswählen"), items, current,
-                                                                toChanges));
+              orvel::fireAndForget(chooseAndStore<LanguageMode>(
+                  context->window(), bloc,
+                  QCoreApplication::translate("DictationTiles", "Sprachmodus auswählen"), items, current,
+                  toChanges));
           };
           return new orvel::Tile(std::move(options));
       }) {}
@@ -117,19 +137,20 @@ QString InputDeviceToggleTile::valueText(const QList<InputDevice>& devices, cons
             }
         }
     }
-    return QStringLiteral("Standard");
+    return QCoreApplication::translate("DictationTiles", "Standard");
 }
 
 InputDeviceToggleTile::InputDeviceToggleTile(InputDeviceSource source, QWidget* parent)
     : orvel::CombinedDataSubjectBuilder<QList<InputDevice>, std::optional<QString>>(
           *source.inputDevices, *source.selectedInputDeviceId,
           [source, bloc = AppSettingsBloc::of(parent)](QWidget* context, const QList<InputDevice>& devices,
-                                                      const std::optional<QString>& selectedId) -> QWidget* {
-              return arrowTile(QStringLiteral("Mikrofon"), QStringLiteral("Dein aktuell ausgewähltes Mikrofon"),
-                               valueText(devices, selectedId), [context, bloc, source] {
-                                   orvel::fireAndForget(
-                                       openInputDeviceModal(context->window(), bloc, source));
-                               });
+                                                       const std::optional<QString>& selectedId) -> QWidget* {
+              return arrowTile(
+                  QCoreApplication::translate("DictationTiles", "Mikrofon"),
+                  QCoreApplication::translate("DictationTiles", "Ihr aktuell ausgewähltes Mikrofon"),
+                  valueText(devices, selectedId), [context, bloc, source] {
+                      orvel::fireAndForget(openInputDeviceModal(context->window(), bloc, source));
+                  });
           },
           parent) {}
 

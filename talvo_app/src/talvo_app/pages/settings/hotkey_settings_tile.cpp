@@ -8,6 +8,7 @@
 #include "orvel_components/base/tiles/tile.h"
 #include "orvel_utils/async/fire_and_forget.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace talvo {
@@ -36,8 +37,9 @@ HotkeySettingsTile::HotkeySettingsTile(QWidget* parent)
               orvel::fireAndForget(changeHotkeys(context->window(), bloc, hotkeys));
           };
           orvel::TileOptions options;
-          options.title = QStringLiteral("Hotkey");
-          options.subtitle = QStringLiteral("Der Hotkey für die Diktierfunktion");
+          options.title = QCoreApplication::translate("HotkeySettingsTile", "Hotkey");
+          options.subtitle =
+              QCoreApplication::translate("HotkeySettingsTile", "Der Hotkey für die Diktierfunktion");
           // `_HotkeyChip`
           auto chip = new orvel::TappableChip(parseHotkey(hotkeys), QStringLiteral("edit"), open);
           chip->setAccessibleName(parseHotkey(hotkeys));

@@ -4,7 +4,7 @@
 
 namespace talvo {
 
-// "Hotkey": the current hotkey in a small chip; a tap opens the capture modal and "Save" stores its
+// "Hotkey": the current hotkey in a small chip; a tap opens the capture modal and "Speichern" stores its
 // result in the settings.
 class HotkeySettingsTile : public AppSettingsBuilder {
 public:

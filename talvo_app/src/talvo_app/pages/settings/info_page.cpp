@@ -7,6 +7,7 @@
 #include "orvel_components/themes/app_theme.h"
 #include "talvo_frame/desktop_header.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -27,7 +28,8 @@ InfoPage::InfoPage(QWidget* parent) : QWidget(parent) {
     layout->addStretch(1);
     scroll->setWidget(new orvel::LimitedContainerPadded(column));
     // The root navigator watches the page itself, so its back button closes all of it.
-    page_ = new orvel::PageContainer(QStringLiteral("Info"), scroll, orvel::PageHeaderBackAction{[this] { close(); }});
+    page_ = new orvel::PageContainer(QCoreApplication::translate("InfoPage", "Info"), scroll,
+                                     orvel::PageHeaderBackAction{[this] { close(); }});
     page->addWidget(page_, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "talvo_frame/desktop_container.h"
 #include "talvo_updater/auto_updater.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -49,23 +50,35 @@ AdvancedSettingsPage::AdvancedSettingsPage(QWidget* parent) : QWidget(parent) {
     bodyColumn->addStretch(1);
     DesktopContainerOptions options;
     options.backAction = orvel::PageHeaderBackAction{[this] { close(); }};
-    column->addWidget(new DesktopContainer(QStringLiteral("Erweiterte Einstellungen"), body, options, this));
+    column->addWidget(new DesktopContainer(
+        QCoreApplication::translate("InformationTiles", "Erweiterte Einstellungen"), body, options, this));
 }
 
 QList<QWidget*> furtherInformationTiles(QWidget* context) {
     return {
-        arrowTile(QStringLiteral("Info"), [context] { open(context, new InfoPage(context)); }),
-        markdownTile(context, QStringLiteral("Nutzungsbedingungen"), QStringLiteral("assets/tos.md")),
-        markdownTile(context, QStringLiteral("Datenschutzerklärung"), QStringLiteral("assets/privacy_policy.md")),
-        markdownTile(context, QStringLiteral("Impressum"), QStringLiteral("assets/imprint.md")),
-        arrowTile(QStringLiteral("Lizenzen"), [context] { open(context, new LicensesPage(QStringLiteral("Talvo"), context)); }),
-        arrowTile(QStringLiteral("Erweiterte Einstellungen"), [context] { open(context, new AdvancedSettingsPage(context)); }),
-        markdownTile(context, QStringLiteral("Über uns"), QStringLiteral("assets/about.md")),
+        arrowTile(QCoreApplication::translate("InformationTiles", "Info"),
+                  [context] { open(context, new InfoPage(context)); }),
+        markdownTile(context, QCoreApplication::translate("InformationTiles", "Nutzungsbedingungen"),
+                     QStringLiteral("assets/tos.md")),
+        markdownTile(context, QCoreApplication::translate("InformationTiles", "Datenschutzerklärung"),
+                     QStringLiteral("assets/privacy_policy.md")),
+        markdownTile(context, QCoreApplication::translate("InformationTiles", "Impressum"),
+                     QStringLiteral("assets/imprint.md")),
+        arrowTile(QCoreApplication::translate("InformationTiles", "Lizenzen"),
+                  [context] {
+                      open(context, new LicensesPage(QCoreApplication::translate("InformationTiles", "Talvo"),
+                                                     context));
+                  }),
+        arrowTile(QCoreApplication::translate("InformationTiles", "Erweiterte Einstellungen"),
+                  [context] { open(context, new AdvancedSettingsPage(context)); }),
+        markdownTile(context, QCoreApplication::translate("InformationTiles", "Über uns"),
+                     QStringLiteral("assets/about.md")),
     };
 }
 
 QList<QWidget*> updateTiles(QWidget*) {
-    return {arrowTile(QStringLiteral("Nach Updates suchen"), [] { orvel::fireAndForget(checkForUpdatesManually()); })};
+    return {arrowTile(QCoreApplication::translate("InformationTiles", "Nach Updates suchen"),
+                      [] { orvel::fireAndForget(checkForUpdatesManually()); })};
 }
 
 } // namespace talvo

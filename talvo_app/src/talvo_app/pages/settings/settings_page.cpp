@@ -5,6 +5,7 @@
 #include "talvo_app/pages/settings/app_tiles.h"
 #include "talvo_app/pages/settings/desktop_tiles.h"
 #include "talvo_app/pages/settings/information_tiles.h"
+#include "talvo_app/pages/settings/ui_language_tile.h"
 #include "talvo_app/pages/settings/use_recordings_in_training_tile.h"
 
 #include "orvel_components/base/other/text_helpers.h"
@@ -12,6 +13,7 @@
 #include "orvel_components/themes/app_theme.h"
 #include "talvo_frame/desktop_container.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -32,17 +34,19 @@ SettingsPage::SettingsPage(SettingsPageOptions options, QWidget* parent) : QWidg
     if (options.firstExtraSection) {
         addSection(options.firstExtraSection->title, options.firstExtraSection->tiles(this));
     }
-    addSection(QStringLiteral("App"), {new ThemeModeToggleTile(this), new HomePageTypeToggleTile(this),
-                                       new FloatingWindowToggleTile(this), new TranslucentWindowToggleTile(this)});
-    addSection(QStringLiteral("Desktop"), desktopTiles(this));
+    addSection(QCoreApplication::translate("SettingsPage", "App"),
+               {new ThemeModeToggleTile(this), new HomePageTypeToggleTile(this),
+                new FloatingWindowToggleTile(this), new TranslucentWindowToggleTile(this),
+                new UiLanguageTile(this)});
+    addSection(QCoreApplication::translate("SettingsPage", "Desktop"), desktopTiles(this));
     if (options.signedIn) {
-        addSection(QStringLiteral("Diktieren"), dictationTiles(this));
+        addSection(QCoreApplication::translate("SettingsPage", "Diktieren"), dictationTiles(this));
     }
     if (options.secondExtraSection) {
         addSection(options.secondExtraSection->title, options.secondExtraSection->tiles(this));
     }
-    addSection(QStringLiteral("Weiteres"), furtherInformationTiles(this));
-    addSection(QStringLiteral("Updates"), updateTiles(this));
+    addSection(QCoreApplication::translate("SettingsPage", "Weiteres"), furtherInformationTiles(this));
+    addSection(QCoreApplication::translate("SettingsPage", "Updates"), updateTiles(this));
     auto version = new orvel::AppVersionText(body);
     version->setAlignment(Qt::AlignCenter);
     column->addWidget(version);
@@ -62,7 +66,8 @@ SettingsPage::SettingsPage(SettingsPageOptions options, QWidget* parent) : QWidg
     DesktopContainerOptions frame;
     frame.backAction = options.backAction;
     frame.homeAction = options.homeAction;
-    container_ = new DesktopContainer(QStringLiteral("Einstellungen"), scroll, frame, this);
+    container_ = new DesktopContainer(QCoreApplication::translate("SettingsPage", "Einstellungen"), scroll,
+                                      frame, this);
     outer->addWidget(container_);
 }
 
@@ -81,12 +86,12 @@ SettingsPage* SettingsPage::signedIn(QWidget* parent) {
     SettingsPageOptions options;
     options.backAction = orvel::PageHeaderBackAction{[navigation] { navigation->goBack(); }};
     options.homeAction = [navigation] { navigation->changeState(HomeNavigationState{}); };
-    options.firstExtraSection = SettingsSectionSpec{QStringLiteral("Account"), [](QWidget* context) -> QList<QWidget*> {
-                                                        return {new AccountTile(context)};
-                                                    }};
-    options.secondExtraSection = SettingsSectionSpec{QStringLiteral("Datenschutz"), [](QWidget* context) -> QList<QWidget*> {
-                                                         return {new UseRecordingsInTrainingTile(context)};
-                                                     }};
+    options.firstExtraSection =
+        SettingsSectionSpec{QCoreApplication::translate("SettingsPage", "Account"),
+                            [](QWidget* context) -> QList<QWidget*> { return {new AccountTile(context)}; }};
+    options.secondExtraSection = SettingsSectionSpec{
+        QCoreApplication::translate("SettingsPage", "Datenschutz"),
+        [](QWidget* context) -> QList<QWidget*> { return {new UseRecordingsInTrainingTile(context)}; }};
     options.signedIn = true;
     return new SettingsPage(std::move(options), parent);
 }

@@ -7,6 +7,8 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 SupportedDevicesTile::SupportedDevicesTile(orvel::DataSubject<QMap<QString, bool>>& connectedDevices, QWidget* parent)
     : orvel::DataSubjectBuilder<QMap<QString, bool>>(
@@ -14,13 +16,18 @@ SupportedDevicesTile::SupportedDevicesTile(orvel::DataSubject<QMap<QString, bool
           [](QWidget*, const QMap<QString, bool>& connected) -> QWidget* {
               const auto device = firstConnectedSupportedDevice(connected);
               orvel::TileOptions options;
-              options.title = QStringLiteral("Diktiergerät");
-              options.subtitle = device ? QStringLiteral("Bereit zum Diktieren") : QStringLiteral("Kein unterstütztes Diktiergerät erkannt");
+              options.title = QCoreApplication::translate("SupportedDevicesTile", "Diktiergerät");
+              options.subtitle =
+                  device ? QCoreApplication::translate("SupportedDevicesTile", "Bereit zum Diktieren")
+                         : QCoreApplication::translate("SupportedDevicesTile",
+                                                       "Kein unterstütztes Diktiergerät erkannt");
               if (device) {
                   // `_DeviceSupportedChip`
                   QColor green = orvel::standardGreen();
                   green.setAlphaF(0.25f);
-                  const QString name = device->name.isEmpty() ? QStringLiteral("Mikrofon") : device->name;
+                  const QString name = device->name.isEmpty()
+                                           ? QCoreApplication::translate("SupportedDevicesTile", "Mikrofon")
+                                           : device->name;
                   auto chip = new orvel::TappableChip(name, QStringLiteral("check"), nullptr, green);
                   chip->setAccessibleName(name);
                   options.trailing = chip;

@@ -8,6 +8,7 @@
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 
 namespace talvo {
@@ -19,7 +20,10 @@ QCoro::Task<> sendConsentAndReload(std::shared_ptr<UserBloc> userBloc, bool valu
     const auto response = co_await userBloc->backend()->client()->userV1UpdateUserSettingsPost(body);
     // A refused change must not be reported as a successful one.
     if (!response.isSuccessful) {
-        throw orvel::Exception(QStringLiteral("Der Server hat die Änderung abgelehnt (Status %1)").arg(response.statusCode));
+        throw orvel::Exception(
+            QCoreApplication::translate("UseRecordingsInTrainingTile",
+                                        "Der Server hat die Änderung abgelehnt (Status %1)")
+                .arg(response.statusCode));
     }
     co_await userBloc->refreshData();
 }
@@ -43,8 +47,11 @@ UseRecordingsInTrainingTile::UseRecordingsInTrainingTile(QWidget* parent)
                   return holder;
               }
               auto tile = new orvel::SwitchTile(
-                  QStringLiteral("Automatische Nutzung für Qualitätsverbesserung"),
-                  QStringLiteral("Anonyme Sprachaufnahmen werden zur Optimierung verwendet. Kann jederzeit deaktiviert werden."),
+                  QCoreApplication::translate("UseRecordingsInTrainingTile",
+                                              "Automatische Nutzung für Qualitätsverbesserung"),
+                  QCoreApplication::translate("UseRecordingsInTrainingTile",
+                                              "Anonyme Sprachaufnahmen werden zur Optimierung verwendet. "
+                                              "Kann jederzeit deaktiviert werden."),
                   settings->useRecordingsForTraining,
                   [userBloc](bool value) { orvel::fireAndForget(changeTrainingConsent(userBloc, value)); });
               useGreyDescription(tile);

@@ -13,6 +13,7 @@
 #include "orvel_utils/async/fire_and_forget.h"
 #include "talvo_server/talvo_backend_bloc.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QPointer>
 #include <QScrollArea>
@@ -46,7 +47,7 @@ SignInEmailPage::SignInEmailPage(QWidget* context) : SignInEmailPage(context, ne
 
 SignInEmailPage::SignInEmailPage(QWidget* context, QWidget* form)
     : LoginDesktopContainer(
-          context, QStringLiteral("Anmelden"),
+          context, QCoreApplication::translate("SignInEmailPage", "Anmelden"),
           [navigation = LoginNavigationBloc::of(context)] { navigation->changeState(LoginState::overview); },
           scrollingFormColumn(form), context) {
     auto bloc = orvel::SignInEmailBloc::of(context);
@@ -61,18 +62,23 @@ SignInEmailPage::SignInEmailPage(QWidget* context, QWidget* form)
             orvel::fireAndForget(bloc->signIn());
         }
     };
-    password_ = new PasswordField(bloc, {QStringLiteral("Passwort ausblenden"), {QStringLiteral("password")}, submit});
+    password_ =
+        new PasswordField(bloc, {QCoreApplication::translate("SignInEmailPage", "Passwort ausblenden"),
+                                 {QStringLiteral("password")},
+                                 submit});
     column->addWidget(password_);
 
-    button_ = new ProgressButton(QStringLiteral("Anmelden"), submit, orvel::ButtonType::primary,
-                                 QStringLiteral("arrow_forward"));
+    button_ = new ProgressButton(QCoreApplication::translate("SignInEmailPage", "Anmelden"), submit,
+                                 orvel::ButtonType::primary, QStringLiteral("arrow_forward"));
     column->addWidget(button_);
     loading_ = bloc->isLoading().listen([this](const bool& loading) { button_->setLoading(loading); });
     button_->setLoading(bloc->isLoading().value());
 
     QPointer<QWidget> position(this);
     auto loginController = bloc->loginController();
-    column->addWidget(new orvel::TappableChip(QStringLiteral("Passwort vergessen?"), QStringLiteral("lock_reset"),
+    column->addWidget(new orvel::TappableChip(QCoreApplication::translate("SignInEmailPage",
+                                                                          "Passwort vergessen?"),
+                                              QStringLiteral("lock_reset"),
                                               [position, bloc, loginController] {
                                                   if (position) {
                                                       auto modal = ForgotPasswordModal::create(

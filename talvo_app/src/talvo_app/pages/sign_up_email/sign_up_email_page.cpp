@@ -11,6 +11,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_utils/async/fire_and_forget.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -21,25 +22,27 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal)
 
 SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidget* form)
     : LoginDesktopContainer(
-          context, QStringLiteral("Neues Konto erstellen"),
+          context, QCoreApplication::translate("SignUpEmailPage", "Neues Konto erstellen"),
           [navigation = LoginNavigationBloc::of(context)] { navigation->changeState(LoginState::overview); },
           scrollingFormColumn(form), context) {
     auto bloc = orvel::SignUpEmailBloc::of(context);
     auto column = emailFormColumn(form, context);
 
     orvel::StyledTextfieldOptions nameOptions;
-    nameOptions.hint = QStringLiteral("Gib deinen Namen ein");
+    nameOptions.hint = QCoreApplication::translate("SignUpEmailPage", "Geben Sie Ihren Namen ein");
     nameOptions.prefix = new orvel::IconView(QStringLiteral("person"), 18);
     nameOptions.autofillHints = {QStringLiteral("name")};
-    name_ = new BoundTextField(QStringLiteral("Dein Name"), bloc->nameController(), std::move(nameOptions));
+    name_ = new BoundTextField(QCoreApplication::translate("SignUpEmailPage", "Ihr Name"),
+                               bloc->nameController(), std::move(nameOptions));
     column->addWidget(name_);
     orvel::focusFirstWhenShown(name_->field()->editor());
 
     email_ = emailTextField(*bloc);
     column->addWidget(email_);
 
-    password_ = new PasswordField(
-        bloc, {QStringLiteral("Passwort verbergen"), {QStringLiteral("newPassword"), QStringLiteral("password")}, {}});
+    password_ = new PasswordField(bloc, {QCoreApplication::translate("SignUpEmailPage", "Passwort verbergen"),
+                                         {QStringLiteral("newPassword"), QStringLiteral("password")},
+                                         {}});
     column->addWidget(password_);
 
     QPointer<QWidget> position(this);
@@ -51,11 +54,16 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
             }
         };
     };
-    legal_ = new TappableText({{QStringLiteral("Mit der Registrierung stimmst du unseren "), {}, {}},
-                               {QStringLiteral("Nutzungsbedingungen"), open(legal.openTermsOfUse), link},
-                               {QStringLiteral(" und unserer "), {}, {}},
-                               {QStringLiteral("Datenschutzerklärung"), open(legal.openPrivacyPolicy), link},
-                               {QStringLiteral(" zu."), {}, {}}});
+    legal_ = new TappableText(
+        {{QCoreApplication::translate("SignUpEmailPage", "Mit der Registrierung stimmen Sie unseren "),
+          {},
+          {}},
+         {QCoreApplication::translate("SignUpEmailPage", "Nutzungsbedingungen"), open(legal.openTermsOfUse),
+          link},
+         {QCoreApplication::translate("SignUpEmailPage", " und unserer "), {}, {}},
+         {QCoreApplication::translate("SignUpEmailPage", "Datenschutzerklärung"),
+          open(legal.openPrivacyPolicy), link},
+         {QCoreApplication::translate("SignUpEmailPage", " zu."), {}, {}}});
     legal_->setAlignment(Qt::AlignHCenter);
     QFont small = legal_->font();
     small.setPixelSize(12);
@@ -66,7 +74,8 @@ SignUpEmailPage::SignUpEmailPage(QWidget* context, LegalPageOpeners legal, QWidg
     column->addWidget(legal_);
 
     button_ = new ProgressButton(
-        QStringLiteral("Registrieren"), [bloc] { orvel::fireAndForget(bloc->signUp()); }, orvel::ButtonType::primary,
+        QCoreApplication::translate("SignUpEmailPage", "Registrieren"),
+        [bloc] { orvel::fireAndForget(bloc->signUp()); }, orvel::ButtonType::primary,
         QStringLiteral("arrow_forward"));
     column->addWidget(button_);
     loading_ = bloc->isLoading().listen([this](const bool& loading) { button_->setLoading(loading); });

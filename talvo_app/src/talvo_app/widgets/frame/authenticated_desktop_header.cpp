@@ -3,6 +3,7 @@
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 
 namespace talvo {
@@ -58,15 +59,16 @@ orvel::IconView* headerIcon(orvel::Brightness brightness, const QString& name) {
 HeaderTappable* FeedbackButton(orvel::Brightness brightness, std::shared_ptr<NavigationBloc> navigation,
                                std::optional<NavigationState> currentPageState) {
     const bool onFeedback = isFeedback(currentPageState);
-    return new HeaderTappable(brightness, QStringLiteral("Feedback"),
-                              [navigation, onFeedback] {
-                                  if (onFeedback) {
-                                      navigation->goBack();
-                                  } else {
-                                      navigation->changeState(FeedbackNavigationState{});
-                                  }
-                              },
-                              headerIcon(brightness, QStringLiteral("feedback")));
+    return new HeaderTappable(
+        brightness, QCoreApplication::translate("AuthenticatedDesktopHeader", "Feedback"),
+        [navigation, onFeedback] {
+            if (onFeedback) {
+                navigation->goBack();
+            } else {
+                navigation->changeState(FeedbackNavigationState{});
+            }
+        },
+        headerIcon(brightness, QStringLiteral("feedback")));
 }
 
 namespace {
@@ -93,15 +95,16 @@ AuthenticatedAccountButton::AuthenticatedAccountButton(orvel::Brightness brightn
                                                        std::shared_ptr<NavigationBloc> navigation,
                                                        std::shared_ptr<UserBloc> userBloc, ElidedLabel* name,
                                                        QWidget* parent)
-    : HeaderTappable(brightness, QStringLiteral("Account"),
-                     [navigation] {
-                         if (std::holds_alternative<AccountNavigationState>(navigation->state().value())) {
-                             navigation->goBack();
-                         } else {
-                             navigation->changeState(AccountNavigationState{});
-                         }
-                     },
-                     accountContent(brightness, name), 0, parent),
+    : HeaderTappable(
+          brightness, QCoreApplication::translate("AuthenticatedDesktopHeader", "Account"),
+          [navigation] {
+              if (std::holds_alternative<AccountNavigationState>(navigation->state().value())) {
+                  navigation->goBack();
+              } else {
+                  navigation->changeState(AccountNavigationState{});
+              }
+          },
+          accountContent(brightness, name), 0, parent),
       name_(name) {
     // The content may shrink below its natural width; the name gives way first.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -7,6 +7,7 @@
 #include "orvel_components/base/tiles/tile.h"
 #include "orvel_utils/async/fire_and_forget.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -21,8 +22,10 @@ QString customApiUrlProblem(const QString& text) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) ||
         url.host().isEmpty()) {
-        return QStringLiteral("„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder "
-                              "https:// ein, zum Beispiel https://talvo.example.org/api.")
+        return QCoreApplication::translate(
+                   "ChangeServerConfigModal",
+                   "„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder "
+                   "https:// ein, zum Beispiel https://talvo.example.org/api.")
             .arg(text);
     }
     return QString();
@@ -31,7 +34,7 @@ QString customApiUrlProblem(const QString& text) {
 namespace {
 
 QCoro::Task<> askForCustomUrl(QPointer<QWidget> position, orvel::ModalCloser closeSelection) {
-    GetTextModal entry{ChangeServerConfigModal::customUrlTitle, QString(), orvel::ModalType::dialog,
+    GetTextModal entry{ChangeServerConfigModal::customUrlTitle(), QString(), orvel::ModalType::dialog,
                        customApiUrlProblem};
     const std::optional<QString> text = co_await entry.open(position);
     // An empty or cancelled entry leaves the selection open.
@@ -45,7 +48,7 @@ QCoro::Task<> askForCustomUrl(QPointer<QWidget> position, orvel::ModalCloser clo
             }
             orvel::ConfirmModal question;
             question.description = serverNotAnsweringText(*text, *problem);
-            question.action.text = ChangeServerConfigModal::keepAnywayText;
+            question.action.text = ChangeServerConfigModal::keepAnywayText();
             question.action.icon = QStringLiteral("check");
             if (!co_await question.open(position)) {
                 co_return;
@@ -70,7 +73,7 @@ QWidget* selectionList(QWidget* context, const orvel::ModalCloser& close) {
         column->addWidget(new orvel::TileCard(options));
     }
     orvel::TileOptions custom;
-    custom.title = ChangeServerConfigModal::customTileTitle;
+    custom.title = ChangeServerConfigModal::customTileTitle();
     custom.showArrow = true;
     QPointer<QWidget> position(context);
     custom.onTap = [position, close] { orvel::fireAndForget(askForCustomUrl(position, close)); };
@@ -83,7 +86,7 @@ QWidget* selectionList(QWidget* context, const orvel::ModalCloser& close) {
 QCoro::Task<std::optional<ServerConfigSettings>> ChangeServerConfigModal::open(QWidget* context) const {
     auto bloc = serverConfigBloc_;
     orvel::InfoModal modal;
-    modal.title = title;
+    modal.title = title();
     modal.type = orvel::ModalType::mobileBottomSheetAndDesktopDialog;
     modal.content = [context](const orvel::ModalCloser& close) { return selectionList(context, close); };
     const QVariant result = co_await modal.open(context);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "talvo_server/server_config_bloc.h"
 
 #include <QCoroTask>
@@ -16,10 +18,18 @@ QString customApiUrlProblem(const QString& text);
 // through the server config bloc, which rebuilds the server core.
 class ChangeServerConfigModal {
 public:
-    static inline const QString title = QStringLiteral("Server-Instanz auswählen");
-    static inline const QString customTileTitle = QStringLiteral("Benutzerdefinierter Server");
-    static inline const QString customUrlTitle = QStringLiteral("API-URL eingeben");
-    static inline const QString keepAnywayText = QStringLiteral("Trotzdem verwenden");
+    static QString title() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "Server-Instanz auswählen");
+    }
+    static QString customTileTitle() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "Benutzerdefinierter Server");
+    }
+    static QString customUrlTitle() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "API-URL eingeben");
+    }
+    static QString keepAnywayText() {
+        return QCoreApplication::translate("ChangeServerConfigModal", "Trotzdem verwenden");
+    }
 
     explicit ChangeServerConfigModal(std::shared_ptr<ServerConfigBloc> serverConfigBloc)
         : serverConfigBloc_(std::move(serverConfigBloc)) {}

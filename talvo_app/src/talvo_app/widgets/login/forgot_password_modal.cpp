@@ -10,6 +10,7 @@
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace talvo {
@@ -53,7 +54,7 @@ QWidget* view(const std::shared_ptr<ForgotPasswordModal>& modal, ForgotPasswordM
     switch (state) {
     case ForgotPasswordModalState::enterEmail: {
         orvel::StyledTextfieldOptions options;
-        options.label = QStringLiteral("Email-Adresse");
+        options.label = QCoreApplication::translate("ForgotPasswordModal", "E-Mail-Adresse");
         options.keyboardType = Qt::ImhEmailCharactersOnly;
         options.autofillHints = {QStringLiteral("email")};
         std::weak_ptr<ForgotPasswordModal> weak = modal;
@@ -64,7 +65,8 @@ QWidget* view(const std::shared_ptr<ForgotPasswordModal>& modal, ForgotPasswordM
         };
         auto field = new orvel::StyledTextfield(std::move(options));
         field->setText(modal->email().value());
-        return column({field, new orvel::Button(QStringLiteral("Senden"), [modal] { orvel::fireAndForget(modal->sendRequest()); })});
+        return column({field, new orvel::Button(QCoreApplication::translate("ForgotPasswordModal", "Senden"),
+                                                [modal] { orvel::fireAndForget(modal->sendRequest()); })});
     }
     case ForgotPasswordModalState::loading: {
         auto holder = new QWidget;
@@ -74,12 +76,15 @@ QWidget* view(const std::shared_ptr<ForgotPasswordModal>& modal, ForgotPasswordM
         return holder;
     }
     case ForgotPasswordModalState::result:
-        return column({new orvel::Button(QStringLiteral("Fertig"), [close] { close(QVariant()); })});
+        return column({new orvel::Button(QCoreApplication::translate("ForgotPasswordModal", "Fertig"),
+                                         [close] { close(QVariant()); })});
     case ForgotPasswordModalState::failed:
-        return column({new orvel::Alert(ForgotPasswordModal::failureTitle, modal->failure(), orvel::AlertStyle::destructive),
-                       new orvel::Button(QStringLiteral("Erneut versuchen"),
-                                         [modal] { orvel::fireAndForget(modal->sendRequest()); }, orvel::ButtonType::primary,
-                                         QStringLiteral("refresh"))});
+        return column({new orvel::Alert(ForgotPasswordModal::failureTitle(), modal->failure(),
+                                        orvel::AlertStyle::destructive),
+                       new orvel::Button(
+                           QCoreApplication::translate("ForgotPasswordModal", "Erneut versuchen"),
+                           [modal] { orvel::fireAndForget(modal->sendRequest()); },
+                           orvel::ButtonType::primary, QStringLiteral("refresh"))});
     }
     return new QWidget;
 }
@@ -96,7 +101,7 @@ QCoro::Task<> ForgotPasswordModal::open(QWidget* position) {
                     return view(self, state, close);
                 });
         },
-        title);
+        title());
     modal.type = [](const QWidget*) { return orvel::ModalType::mobileBottomSheetAndDesktopDialog; };
     co_await orvel::Modal::show(std::move(modal), position);
 }

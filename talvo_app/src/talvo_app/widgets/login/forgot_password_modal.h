@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_auth/login/orvel_auth_login_controller.h"
 #include "orvel_utils/data_subject/data_subject.h"
 
@@ -18,8 +20,12 @@ enum class ForgotPasswordModalState { enterEmail, loading, result, failed };
 // success, so nobody learns from it whether an address has an account.
 class ForgotPasswordModal : public std::enable_shared_from_this<ForgotPasswordModal> {
 public:
-    static inline const QString title = QStringLiteral("Forgot Password");
-    static inline const QString failureTitle = QStringLiteral("Die Anfrage konnte nicht gesendet werden");
+    static QString title() {
+        return QCoreApplication::translate("ForgotPasswordModal", "Passwort vergessen?");
+    }
+    static QString failureTitle() {
+        return QCoreApplication::translate("ForgotPasswordModal", "Die Anfrage konnte nicht gesendet werden");
+    }
 
     static std::shared_ptr<ForgotPasswordModal> create(QString email,
                                                        std::shared_ptr<orvel::OrvelAuthLoginController> loginController);

@@ -7,6 +7,7 @@
 #include "orvel_components/localizations/components_localizations.h"
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -37,7 +38,7 @@ QWidget* textEntry(const QString& initialText, const std::function<QString(const
         close(QVariant(text));
     };
     orvel::StyledTextfieldOptions options;
-    options.label = QStringLiteral("Text");
+    options.label = QCoreApplication::translate("GetTextModal", "Text");
     options.onSubmitted = finish;
     auto field = new orvel::StyledTextfield(std::move(options));
     field->setText(initialText);

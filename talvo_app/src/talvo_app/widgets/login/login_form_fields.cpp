@@ -7,6 +7,7 @@
 
 #include "orvel_components/themes/app_theme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -70,11 +71,12 @@ void FieldProblemLabel::changeEvent(QEvent* event) {
 BoundTextField* emailTextField(orvel::EmailFormState& form) {
     auto& text = form.emailController();
     orvel::StyledTextfieldOptions options;
-    options.hint = QStringLiteral("Gib deine E-Mail-Adresse ein");
+    options.hint = QCoreApplication::translate("LoginFormFields", "Geben Sie Ihre E-Mail-Adresse ein");
     options.prefix = new orvel::IconView(QStringLiteral("email"), 18);
     options.keyboardType = Qt::ImhEmailCharactersOnly;
     options.autofillHints = {QStringLiteral("email")};
-    auto field = new BoundTextField(QStringLiteral("Email"), text, std::move(options));
+    auto field =
+        new BoundTextField(QCoreApplication::translate("LoginFormFields", "Email"), text, std::move(options));
     field->showProblems(form.emailProblem());
     return field;
 }
@@ -84,17 +86,17 @@ PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, Passwo
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new orvel::SectionHeader(QStringLiteral("Passwort")));
+    column->addWidget(new orvel::SectionHeader(QCoreApplication::translate("LoginFormFields", "Passwort")));
 
     eyeIcon_ = new orvel::IconView(QStringLiteral("visibility"), 18);
     orvel::SimpleTappable::Options eyeOptions;
     eyeOptions.padding = QMargins(4, 4, 4, 4);
-    eyeOptions.tooltip = showTooltip;
+    eyeOptions.tooltip = showTooltip();
     eye_ = new orvel::SimpleTappable(eyeIcon_, [form = form_] { form->obscurePassword().add(!form->obscurePassword().value()); },
                                      eyeOptions);
 
     orvel::StyledTextfieldOptions fieldOptions;
-    fieldOptions.hint = QStringLiteral("Gib dein Passwort ein");
+    fieldOptions.hint = QCoreApplication::translate("LoginFormFields", "Geben Sie Ihr Passwort ein");
     fieldOptions.obscureText = form_->obscurePassword().value();
     fieldOptions.autofillHints = options_.autofillHints;
     fieldOptions.prefix = new orvel::IconView(QStringLiteral("key"), 18);
@@ -105,7 +107,7 @@ PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, Passwo
     }
     field_ = new orvel::StyledTextfield(std::move(fieldOptions));
     field_->setText(form_->passwordController().value());
-    field_->editor()->setAccessibleName(QStringLiteral("Passwort"));
+    field_->editor()->setAccessibleName(QCoreApplication::translate("LoginFormFields", "Passwort"));
     column->addWidget(field_);
     column->addWidget(new FieldProblemLabel(form_->passwordProblem()));
 
@@ -116,7 +118,7 @@ PasswordField::PasswordField(std::shared_ptr<orvel::EmailFormState> form, Passwo
 void PasswordField::apply(bool obscure) {
     field_->lineEdit()->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
     eyeIcon_->setName(obscure ? QStringLiteral("visibility") : QStringLiteral("visibility_off"));
-    eye_->setTooltipText(obscure ? showTooltip : options_.hideTooltip);
+    eye_->setTooltipText(obscure ? showTooltip() : options_.hideTooltip);
 }
 
 LoginErrorAlert::LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginError>>& error, QWidget* parent)
@@ -129,7 +131,7 @@ LoginErrorAlert::LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginEr
             delete item;
         }
         if (current) {
-            column->addWidget(new orvel::Alert(title, orvel::loginErrorToString(*current), orvel::AlertStyle::destructive));
+            column->addWidget(new orvel::Alert(title(), orvel::loginErrorToString(*current), orvel::AlertStyle::destructive));
         }
         setVisible(current.has_value());
         if (current) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_auth/login/email_form_bloc.h"
 #include "orvel_components/base/other/styled_textfield.h"
 #include "orvel_utils/data_subject/subscription.h"
@@ -55,7 +57,7 @@ struct PasswordFieldOptions {
 // "Passwort" with the key icon and the eye button that shows or hides it.
 class PasswordField : public QWidget {
 public:
-    static inline const QString showTooltip = QStringLiteral("Passwort anzeigen");
+    static QString showTooltip() { return QCoreApplication::translate("PasswordField", "Passwort anzeigen"); }
 
     PasswordField(std::shared_ptr<orvel::EmailFormState> form, PasswordFieldOptions options, QWidget* parent = nullptr);
     orvel::StyledTextfield* field() const { return field_; }
@@ -75,7 +77,9 @@ private:
 // The destructive alert under a login form while it has an error.
 class LoginErrorAlert : public QWidget {
 public:
-    static inline const QString title = QStringLiteral("Ein Fehler ist aufgetreten");
+    static QString title() {
+        return QCoreApplication::translate("LoginErrorAlert", "Ein Fehler ist aufgetreten");
+    }
 
     explicit LoginErrorAlert(orvel::DataSubject<std::optional<orvel::LoginError>>& error, QWidget* parent = nullptr);
 

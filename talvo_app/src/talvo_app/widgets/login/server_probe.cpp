@@ -3,6 +3,8 @@
 #include "orvel_auth/http/http_sender.h"
 #include "orvel_utils/utils/log.h"
 
+#include <QCoreApplication>
+
 namespace talvo {
 
 QCoro::Task<std::optional<orvel::TransportProblem>> probeServer(QUrl url, std::chrono::milliseconds timeout) {
@@ -22,19 +24,22 @@ QString serverNotAnsweringText(const QString& address, orvel::TransportProblem p
     QString why;
     switch (problem) {
     case orvel::TransportProblem::timeout:
-        why = QStringLiteral("Unter „%1“ hat kein Server rechtzeitig geantwortet.");
+        why =
+            QCoreApplication::translate("ServerProbe", "Unter „%1“ hat kein Server rechtzeitig geantwortet.");
         break;
     case orvel::TransportProblem::tls:
-        why = QStringLiteral("Mit „%1“ ist keine sichere Verbindung möglich.");
+        why = QCoreApplication::translate("ServerProbe", "Mit „%1“ ist keine sichere Verbindung möglich.");
         break;
     case orvel::TransportProblem::unreachable:
     case orvel::TransportProblem::other:
-        why = QStringLiteral("Unter „%1“ antwortet kein Server.");
+        why = QCoreApplication::translate("ServerProbe", "Unter „%1“ antwortet kein Server.");
         break;
     }
-    return why.arg(address) + QStringLiteral(" Bitte Adresse und Verbindung prüfen. Sie können die Adresse "
-                                             "trotzdem verwenden, zum Beispiel "
-                                             "wenn der Server gerade nicht läuft.");
+    return why.arg(address) +
+           QCoreApplication::translate("ServerProbe",
+                                       " Bitte Adresse und Verbindung prüfen. Sie können die Adresse "
+                                       "trotzdem verwenden, zum Beispiel "
+                                       "wenn der Server gerade nicht läuft.");
 }
 
 } // namespace talvo

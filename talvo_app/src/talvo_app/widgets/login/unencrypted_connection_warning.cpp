@@ -1,5 +1,6 @@
 #include "talvo_app/widgets/login/unencrypted_connection_warning.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QUrl>
 
@@ -19,15 +20,17 @@ bool sendsInClearText(const QString& apiUrl) {
 }
 
 QString UnencryptedConnectionWarning::description(const QString& apiUrl) {
-    return QStringLiteral("Diese Instanz (%1) wird über http ohne Verschlüsselung angesprochen. Ihr Passwort, Ihr "
-                          "Anmelde-Token und Ihre Diktate würden unverschlüsselt über das Netzwerk übertragen und "
-                          "könnten unterwegs mitgelesen werden. Melden Sie sich nur an, wenn Sie dem Netzwerk "
-                          "vertrauen, oder verwenden Sie eine https-Adresse.")
+    return QCoreApplication::translate(
+               "UnencryptedConnectionWarning",
+               "Diese Instanz (%1) wird über http ohne Verschlüsselung angesprochen. Ihr Passwort, Ihr "
+               "Anmelde-Token und Ihre Diktate würden unverschlüsselt über das Netzwerk übertragen und "
+               "könnten unterwegs mitgelesen werden. Melden Sie sich nur an, wenn Sie dem Netzwerk "
+               "vertrauen, oder verwenden Sie eine https-Adresse.")
         .arg(apiUrl);
 }
 
 UnencryptedConnectionWarning::UnencryptedConnectionWarning(const QString& apiUrl, QWidget* parent)
-    : orvel::Alert(title, description(apiUrl), orvel::AlertStyle::destructive, parent) {}
+    : orvel::Alert(title(), description(apiUrl), orvel::AlertStyle::destructive, parent) {}
 
 QWidget* unencryptedConnectionWarningFor(const QString& apiUrl) {
     return sendsInClearText(apiUrl) ? new UnencryptedConnectionWarning(apiUrl) : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_components/base/other/alert.h"
 
 namespace talvo {
@@ -11,7 +13,9 @@ bool sendsInClearText(const QString& apiUrl);
 // Shown on the signed-out screens before anyone types a password for such a server.
 class UnencryptedConnectionWarning : public orvel::Alert {
 public:
-    static inline const QString title = QStringLiteral("Unverschlüsselte Verbindung");
+    static QString title() {
+        return QCoreApplication::translate("UnencryptedConnectionWarning", "Unverschlüsselte Verbindung");
+    }
     static QString description(const QString& apiUrl);
 
     explicit UnencryptedConnectionWarning(const QString& apiUrl, QWidget* parent = nullptr);

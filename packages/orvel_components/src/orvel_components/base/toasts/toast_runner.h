@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "orvel_components/base/toasts/toast_builder.h"
 
 #include "orvel_utils/utils/error_text.h"
@@ -15,8 +17,12 @@ namespace orvel {
 // Runs a settings change and reports it with a toast; a failure is shown, never passed on.
 class ToastRunner {
 public:
-    static QString successText() { return QStringLiteral("Einstellungen erfolgreich aktualisiert"); }
-    static QString failureText() { return QStringLiteral("Fehler beim Aktualisieren der Einstellungen"); }
+    static QString successText() {
+        return QCoreApplication::translate("ToastRunner", "Einstellungen erfolgreich aktualisiert");
+    }
+    static QString failureText() {
+        return QCoreApplication::translate("ToastRunner", "Fehler beim Aktualisieren der Einstellungen");
+    }
 
     template <typename T>
     static QCoro::Task<std::optional<T>> runFutureWithToast(QCoro::Task<T> future,
