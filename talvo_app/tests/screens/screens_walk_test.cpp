@@ -1,7 +1,9 @@
 // Every screen of the program at the smallest size of its view, in both themes: each text is shown whole,
-// wraps, or is elided with the full text in its tooltip. One screenshot per screen and theme.
+// wraps, or is elided with the full text in its tooltip; a modal opens with the keyboard on its first
+// field, or on its default button when it has none. One screenshot per screen and theme.
 #include "../pages/signed_in_fixture.h"
 #include "../support/test_cores.h"
+#include "../support/tab_walk.h"
 #include "../support/text_fit.h"
 
 #include "talvo_app/actions/recording_actions.h"
@@ -148,11 +150,13 @@ struct Screen {
     std::function<QWidget*(QWidget* context)> build;
     // Brings the screen into the state the row is about (a modal open, data loaded); may be empty.
     std::function<void(QWidget* page)> then;
+    // Where the keyboard starts: the accessible name of the control with the focus once a modal is open.
+    QString firstFocus;
 };
 
 } // namespace
 
-TEST_F(ScreensWalk, EveryTextFitsOrIsWrappedOrElidedWithItsTooltip) {
+TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
     auto page = [](auto make) { return [make](QWidget* context) -> QWidget* { return make(context); }; };
     // The user, its settings and the page's own data arrive from the server after the page is built.
     auto loaded = [this](QWidget*) {
@@ -163,19 +167,22 @@ TEST_F(ScreensWalk, EveryTextFitsOrIsWrappedOrElidedWithItsTooltip) {
         {QStringLiteral("login-terms"), kExpanded, true, page([](QWidget* c) { return new AcceptTermsPage(c); }), {}},
         {QStringLiteral("login-overview"), kExpanded, true, page([](QWidget* c) { return new LoginOverviewPage(c); }), {}},
         {QStringLiteral("login-server-choice"), kExpanded, true, page([](QWidget* c) { return new LoginOverviewPage(c); }),
-         [this](QWidget* p) { openOver(ChangeServerConfigModal(appCore->serverConfigBloc).open(p)); }},
+         [this](QWidget* p) { openOver(ChangeServerConfigModal(appCore->serverConfigBloc).open(p)); },
+         QStringLiteral("Velmar (ZRB)")},
         {QStringLiteral("login-custom-server"), kExpanded, true, page([](QWidget* c) { return new LoginOverviewPage(c); }),
          [this](QWidget* p) {
              openOver(ChangeServerConfigModal(appCore->serverConfigBloc).open(p));
              clickTile(ChangeServerConfigModal::customTileTitle);
              runUntil([] { return false; }, std::chrono::milliseconds(250));
-         }},
+         },
+         QStringLiteral("Text")},
         {QStringLiteral("login-sign-in"), kExpanded, true, page([](QWidget* c) { return new SignInEmailPage(c); }), {}},
         {QStringLiteral("login-forgot-password"), kExpanded, true, page([](QWidget* c) { return new SignInEmailPage(c); }),
          [this](QWidget* p) {
              forgot = ForgotPasswordModal::create(email, serverCore->authBloc->loginController());
              openOver(forgot->open(p));
-         }},
+         },
+         QStringLiteral("Email-Adresse")},
         {QStringLiteral("login-sign-up"), kExpanded, true, page([](QWidget* c) { return new SignUpEmailPage(c, {}); }), {}},
         {QStringLiteral("login-settings"), kExpanded, true,
          page([](QWidget* c) { return SettingsPage::signedOut([] {}, c); }), {}},
@@ -200,7 +207,8 @@ TEST_F(ScreensWalk, EveryTextFitsOrIsWrappedOrElidedWithItsTooltip) {
          loaded},
         {QStringLiteral("history-delete-confirmation"), kExpanded, false,
          page([](QWidget* c) { return new HistoryPage(c); }),
-         [this](QWidget* p) { openOver(RecordingActions::deleteRecording(p, *take, database, fileStore)); }},
+         [this](QWidget* p) { openOver(RecordingActions::deleteRecording(p, *take, database, fileStore)); },
+         QStringLiteral("Abbrechen")},
         {QStringLiteral("recording-details"), kExpanded, false,
          [this](QWidget* c) -> QWidget* {
              await(details->loadRecording(take->id));
@@ -210,7 +218,8 @@ TEST_F(ScreensWalk, EveryTextFitsOrIsWrappedOrElidedWithItsTooltip) {
         {QStringLiteral("settings"), kExpanded, false, page([](QWidget* c) { return SettingsPage::signedIn(c); }), loaded},
         {QStringLiteral("settings-hotkey-capture"), kExpanded, false,
          page([](QWidget* c) { return SettingsPage::signedIn(c); }),
-         [this](QWidget* p) { openOver(ChangeHotkeysModal({LogicalKey::metaRight()}).open(p)); }},
+         [this](QWidget* p) { openOver(ChangeHotkeysModal({LogicalKey::metaRight()}).open(p)); },
+         QStringLiteral("Auf Hotkey lauschen...")},
         {QStringLiteral("account"), kExpanded, false, page([](QWidget* c) { return new AccountPage(c); }), loaded},
         {QStringLiteral("feedback"), kExpanded, false,
          page([](QWidget* c) { return new FeedbackPage(TalvoBackendBloc::of(c), [] {}, c); }), loaded},
@@ -236,6 +245,9 @@ TEST_F(ScreensWalk, EveryTextFitsOrIsWrappedOrElidedWithItsTooltip) {
                 }
                 drainEvents();
                 ASSERT_EQ(window->size(), screen.size) << "the window was not at the view's smallest size";
+                if (!screen.firstFocus.isEmpty()) {
+                    EXPECT_EQ(focusedName().toStdString(), screen.firstFocus.toStdString());
+                }
                 const QStringList cut = cutTexts(window.get());
                 EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
                 checkedTexts += int(window->findChildren<QLabel*>().size());
