@@ -501,7 +501,8 @@ TEST_F(HistoryPageTest, TabWalkFollowsTheScreenAndItsModal) {
     // The modal starts on its safe button, and Tab goes round its own controls only.
     const QStringList inModal{QStringLiteral("Abbrechen"), QStringLiteral("Löschen"),
                               QStringLiteral("Schließen"), QStringLiteral("Abbrechen"),
-                              QStringLiteral("Löschen"), QStringLiteral("Schließen")};
-    EXPECT_EQ(talvo::testing::tabWalk(window.get(), int(inModal.size()) - 1).join(QLatin1Char('|')).toStdString(),
-              inModal.join(QLatin1Char('|')).toStdString());
+                              QStringLiteral("Löschen"),   QStringLiteral("Schließen")};
+    EXPECT_EQ(
+        talvo::testing::tabWalk(window.get(), int(inModal.size()) - 1).join(QLatin1Char('|')).toStdString(),
+        inModal.join(QLatin1Char('|')).toStdString());
 }

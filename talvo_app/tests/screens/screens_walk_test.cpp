@@ -2,8 +2,8 @@
 // wraps, or is elided with the full text in its tooltip; a modal opens with the keyboard on its first
 // field, or on its default button when it has none. One screenshot per screen and theme.
 #include "../pages/signed_in_fixture.h"
-#include "../support/test_cores.h"
 #include "../support/tab_walk.h"
+#include "../support/test_cores.h"
 #include "../support/text_fit.h"
 
 #include "talvo_app/actions/recording_actions.h"
@@ -56,8 +56,9 @@ protected:
         useBackend(localServerUrl());
         email = QStringLiteral("maximiliane.musterfrau-%1@example.org")
                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
-        ASSERT_TRUE(await(auth->loginController()->signUpWithEmail(email, QStringLiteral("Maximiliane Musterfrau-Oberhausen"),
-                                                                  QStringLiteral("correct horse 1")))
+        ASSERT_TRUE(await(auth->loginController()->signUpWithEmail(
+                              email, QStringLiteral("Maximiliane Musterfrau-Oberhausen"),
+                              QStringLiteral("correct horse 1")))
                         .isSuccessful());
         useDictation();
         hid = HidBloc::create(DictationTrigger::forBloc(dictation), nullptr);
@@ -65,8 +66,9 @@ protected:
         appCore->appSettingsBloc = settings;
         serverCore = makeServerCore(localServerUrl());
         loginCore = buildLoginCore(*serverCore);
-        take = insert(QStringLiteral("Bitte schicke den Quartalsbericht mit den überarbeiteten Umsatzzahlen morgen "
-                                     "früh an das gesamte Vertriebsteam in Hamburg und München."));
+        take = insert(
+            QStringLiteral("Bitte schicke den Quartalsbericht mit den überarbeiteten Umsatzzahlen morgen "
+                           "früh an das gesamte Vertriebsteam in Hamburg und München."));
         insert(QString(), std::nullopt, RecordingStatus::waiting, 0);
     }
     void TearDown() override {
@@ -116,8 +118,7 @@ protected:
         return nullptr;
     }
     // Opens a modal over `page` and waits until its panel is laid out.
-    template <typename T>
-    void openOver(QCoro::Task<T> task) {
+    template <typename T> void openOver(QCoro::Task<T> task) {
         orvel::fireAndForget(std::move(task));
         ASSERT_TRUE(runUntil([&] { return openModal() && !openModal()->panel()->size().isEmpty(); }));
         runUntil([] { return false; }, std::chrono::milliseconds(250)); // the fade-in
@@ -164,41 +165,66 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
         runUntil([] { return false; }, std::chrono::milliseconds(300));
     };
     const std::vector<Screen> screens{
-        {QStringLiteral("login-terms"), kExpanded, true, page([](QWidget* c) { return new AcceptTermsPage(c); }), {}},
-        {QStringLiteral("login-overview"), kExpanded, true, page([](QWidget* c) { return new LoginOverviewPage(c); }), {}},
-        {QStringLiteral("login-server-choice"), kExpanded, true, page([](QWidget* c) { return new LoginOverviewPage(c); }),
+        {QStringLiteral("login-terms"),
+         kExpanded,
+         true,
+         page([](QWidget* c) { return new AcceptTermsPage(c); }),
+         {}},
+        {QStringLiteral("login-overview"),
+         kExpanded,
+         true,
+         page([](QWidget* c) { return new LoginOverviewPage(c); }),
+         {}},
+        {QStringLiteral("login-server-choice"), kExpanded, true,
+         page([](QWidget* c) { return new LoginOverviewPage(c); }),
          [this](QWidget* p) { openOver(ChangeServerConfigModal(appCore->serverConfigBloc).open(p)); },
          QStringLiteral("Velmar (ZRB)")},
-        {QStringLiteral("login-custom-server"), kExpanded, true, page([](QWidget* c) { return new LoginOverviewPage(c); }),
+        {QStringLiteral("login-custom-server"), kExpanded, true,
+         page([](QWidget* c) { return new LoginOverviewPage(c); }),
          [this](QWidget* p) {
              openOver(ChangeServerConfigModal(appCore->serverConfigBloc).open(p));
              clickTile(ChangeServerConfigModal::customTileTitle);
              runUntil([] { return false; }, std::chrono::milliseconds(250));
          },
          QStringLiteral("Text")},
-        {QStringLiteral("login-sign-in"), kExpanded, true, page([](QWidget* c) { return new SignInEmailPage(c); }), {}},
-        {QStringLiteral("login-forgot-password"), kExpanded, true, page([](QWidget* c) { return new SignInEmailPage(c); }),
+        {QStringLiteral("login-sign-in"),
+         kExpanded,
+         true,
+         page([](QWidget* c) { return new SignInEmailPage(c); }),
+         {}},
+        {QStringLiteral("login-forgot-password"), kExpanded, true,
+         page([](QWidget* c) { return new SignInEmailPage(c); }),
          [this](QWidget* p) {
              forgot = ForgotPasswordModal::create(email, serverCore->authBloc->loginController());
              openOver(forgot->open(p));
          },
          QStringLiteral("Email-Adresse")},
-        {QStringLiteral("login-sign-up"), kExpanded, true, page([](QWidget* c) { return new SignUpEmailPage(c, {}); }), {}},
-        {QStringLiteral("login-settings"), kExpanded, true,
-         page([](QWidget* c) { return SettingsPage::signedOut([] {}, c); }), {}},
+        {QStringLiteral("login-sign-up"),
+         kExpanded,
+         true,
+         page([](QWidget* c) { return new SignUpEmailPage(c, {}); }),
+         {}},
+        {QStringLiteral("login-settings"),
+         kExpanded,
+         true,
+         page([](QWidget* c) { return SettingsPage::signedOut([] {}, c); }),
+         {}},
         {QStringLiteral("home-expanded"), kExpanded, false,
          [this](QWidget* c) -> QWidget* {
              setHomeType(HomePageType::expanded);
              return new HomePage(c);
          },
          loaded},
-        {QStringLiteral("home-compact"), kCompact, false,
+        {QStringLiteral("home-compact"),
+         kCompact,
+         false,
          [this](QWidget* c) -> QWidget* {
              setHomeType(HomePageType::small);
              return new HomePage(c);
          },
          {}},
-        {QStringLiteral("history"), kExpanded, false, page([](QWidget* c) { return new HistoryPage(c); }), loaded},
+        {QStringLiteral("history"), kExpanded, false, page([](QWidget* c) { return new HistoryPage(c); }),
+         loaded},
         {QStringLiteral("history-pending"), kExpanded, false,
          [this](QWidget* c) -> QWidget* {
              keepPendingTake();
@@ -215,21 +241,31 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
              return new RecordingDetailsPage(c);
          },
          loaded},
-        {QStringLiteral("settings"), kExpanded, false, page([](QWidget* c) { return SettingsPage::signedIn(c); }), loaded},
+        {QStringLiteral("settings"), kExpanded, false,
+         page([](QWidget* c) { return SettingsPage::signedIn(c); }), loaded},
         {QStringLiteral("settings-hotkey-capture"), kExpanded, false,
          page([](QWidget* c) { return SettingsPage::signedIn(c); }),
          [this](QWidget* p) { openOver(ChangeHotkeysModal({LogicalKey::metaRight()}).open(p)); },
          QStringLiteral("Auf Hotkey lauschen...")},
-        {QStringLiteral("account"), kExpanded, false, page([](QWidget* c) { return new AccountPage(c); }), loaded},
-        {QStringLiteral("feedback"), kExpanded, false,
-         page([](QWidget* c) { return new FeedbackPage(TalvoBackendBloc::of(c), [] {}, c); }), loaded},
-        {QStringLiteral("licences"), kExpanded, false,
-         page([](QWidget* c) { return new LicensesPage(QStringLiteral("Talvo"), c); }), {}},
+        {QStringLiteral("account"), kExpanded, false, page([](QWidget* c) { return new AccountPage(c); }),
+         loaded},
+        {QStringLiteral("feedback"), kExpanded, false, page([](QWidget* c) {
+             return new FeedbackPage(
+                 TalvoBackendBloc::of(c), [] {}, c);
+         }),
+         loaded},
+        {QStringLiteral("licences"),
+         kExpanded,
+         false,
+         page([](QWidget* c) { return new LicensesPage(QStringLiteral("Talvo"), c); }),
+         {}},
     };
     // The languages the program speaks; each screen is walked in each.
-    const std::vector<std::pair<QString, QLocale>> languages{{QStringLiteral("de"), QLocale(QLocale::German)}};
-    const std::vector<std::pair<QString, orvel::Brightness>> themes{{QStringLiteral("light"), orvel::Brightness::light},
-                                                                    {QStringLiteral("dark"), orvel::Brightness::dark}};
+    const std::vector<std::pair<QString, QLocale>> languages{
+        {QStringLiteral("de"), QLocale(QLocale::German)}};
+    const std::vector<std::pair<QString, orvel::Brightness>> themes{
+        {QStringLiteral("light"), orvel::Brightness::light},
+        {QStringLiteral("dark"), orvel::Brightness::dark}};
     int checkedTexts = 0;
     for (const auto& [language, languageLocale] : languages) {
         locale = languageLocale;
@@ -285,9 +321,11 @@ TEST(CutTexts, FindsOnlyTextsAPersonCannotRead) {
         label->setWordWrap(c.wrap);
         label->setText(c.elide ? label->fontMetrics().elidedText(text, Qt::ElideRight, c.width) : text);
         label->setToolTip(c.elide ? text : QString());
-        label->setGeometry(QRect(c.at, QSize(c.width, c.wrap ? label->heightForWidth(c.width) : label->sizeHint().height())));
+        label->setGeometry(QRect(
+            c.at, QSize(c.width, c.wrap ? label->heightForWidth(c.width) : label->sizeHint().height())));
         window.show();
         drainEvents();
-        EXPECT_EQ(cutTexts(&window).size(), c.cut ? 1 : 0) << cutTexts(&window).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(cutTexts(&window).size(), c.cut ? 1 : 0)
+            << cutTexts(&window).join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -450,6 +450,7 @@ TEST_F(SignedInScreens, TabWalkFollowsTheSettingsPageTopToBottom) {
     EXPECT_FALSE(intended.contains(QStringLiteral("Loading user..."))) << "a replaced tile is still a stop";
     intended << intended.first();
     drawn.first()->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(talvo::testing::tabWalk(app.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),
-              intended.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(
+        talvo::testing::tabWalk(app.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),
+        intended.join(QLatin1Char('|')).toStdString());
 }

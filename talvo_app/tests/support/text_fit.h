@@ -27,8 +27,8 @@ inline QRect visiblePart(const QWidget* widget, const QWidget* window) {
 
 // The room a label's text needs at the label's width: one line unless it wraps.
 inline QSize neededSize(const QLabel* label) {
-    const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                      -label->margin());
+    const QRect area =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const bool rich = label->textFormat() == Qt::RichText ||
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     if (rich || label->textFormat() == Qt::MarkdownText) {
@@ -50,7 +50,8 @@ inline QSize neededSize(const QLabel* label) {
     if (label->wordWrap()) {
         // The label's own text layout at its width (with its margins, as its rectangle has them).
         const QRect contents = label->contentsRect();
-        return QSize(contents.width(), label->heightForWidth(label->width()) - (label->height() - contents.height()));
+        return QSize(contents.width(),
+                     label->heightForWidth(label->width()) - (label->height() - contents.height()));
     }
     // A line is as tall as the font says, whatever fallback glyphs it holds.
     const QStringList lines = label->text().split(QLatin1Char('\n'));
@@ -103,7 +104,8 @@ inline QStringList cutTexts(QWidget* window) {
             const QRect visible = visiblePart(label, window);
             // One pixel of rounding either way.
             const bool fits = needed.width() <= area.width() + 1 && needed.height() <= area.height() + 1;
-            const bool uncovered = visible.width() >= label->width() - 1 && visible.height() >= label->height() - 1;
+            const bool uncovered =
+                visible.width() >= label->width() - 1 && visible.height() >= label->height() - 1;
             if (!fits || !uncovered) {
                 report(label, text, needed);
             }

@@ -35,7 +35,8 @@ protected:
         }
         // The keyboard stays where it was: on the control at the same place in the new content.
         qsizetype focused = -1;
-        if (content_ && (content_ == QApplication::focusWidget() || content_->isAncestorOf(QApplication::focusWidget()))) {
+        if (content_ && (content_ == QApplication::focusWidget() ||
+                         content_->isAncestorOf(QApplication::focusWidget()))) {
             focused = tabStopsFrom(content_).indexOf(QApplication::focusWidget());
         }
         if (content_) {

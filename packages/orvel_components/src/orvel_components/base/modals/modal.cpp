@@ -249,12 +249,15 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == panel_ && event->type() == QEvent::LayoutRequest) {
         // The content changed its size (a list arrived, an item was marked): fit the panel to it. Content
         // that arrived after the modal opened (a field once loading ends) takes the focus the overlay kept.
-        QMetaObject::invokeMethod(this, [this] {
-            layoutPanel();
-            if (content_ && QApplication::focusWidget() == this) {
-                focusFirstControl();
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                layoutPanel();
+                if (content_ && QApplication::focusWidget() == this) {
+                    focusFirstControl();
+                }
+            },
+            Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
