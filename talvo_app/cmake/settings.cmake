@@ -39,3 +39,10 @@ add_talvo_test(NAME talvo_app_settings_pages_tests
   LIBS talvo_app_settings_pages talvo_app_shell orvel_testing orvel_auth_testing Qt6::Test
   LABELS unit ui integration
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# Every screen of the program in both themes at the smallest size of its view.
+add_talvo_test(NAME talvo_app_screens_tests
+  SOURCES tests/screens/screens_walk_test.cpp
+  LIBS talvo_app_history_pages talvo_app_settings_pages talvo_app_login_pages orvel_testing Qt6::Test
+  LABELS ui integration
+  ENVIRONMENT QT_QPA_PLATFORM=offscreen)

@@ -583,13 +583,11 @@ TEST_F(HistoryPageTest, TabWalkFollowsTheScreenAndItsModal) {
     QTest::keyClick(view(page), Qt::Key_Delete);
     ASSERT_TRUE(runUntil(
         [&] { return modal() && showsText(modal(), RecordingActions::deleteConfirmationText(take)); }));
-    // From wherever the modal starts, Tab goes round its own controls only.
-    const QStringList inModal{QStringLiteral("Schließen"), QStringLiteral("Abbrechen"),
-                              QStringLiteral("Löschen"), QStringLiteral("Schließen"),
-                              QStringLiteral("Abbrechen")};
-    EXPECT_EQ(talvo::testing::tabWalk(window.get(), int(inModal.size()))
-                  .mid(1)
-                  .join(QLatin1Char('|'))
-                  .toStdString(),
-              inModal.join(QLatin1Char('|')).toStdString());
+    // The modal starts on its safe button, and Tab goes round its own controls only.
+    const QStringList inModal{QStringLiteral("Abbrechen"), QStringLiteral("Löschen"),
+                              QStringLiteral("Schließen"), QStringLiteral("Abbrechen"),
+                              QStringLiteral("Löschen"),   QStringLiteral("Schließen")};
+    EXPECT_EQ(
+        talvo::testing::tabWalk(window.get(), int(inModal.size()) - 1).join(QLatin1Char('|')).toStdString(),
+        inModal.join(QLatin1Char('|')).toStdString());
 }

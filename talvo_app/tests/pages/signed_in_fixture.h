@@ -123,7 +123,7 @@ protected:
         auto layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
         auto providers = orvel::MultiBlocProvider::build(definers(), host);
-        window = std::make_unique<orvel::App>(brightness, QLocale(QLocale::German), providers);
+        window = std::make_unique<orvel::App>(brightness, locale, providers);
         window->resize(size);
         window->show();
         QWidget* built = page(host);
@@ -177,6 +177,8 @@ protected:
     std::shared_ptr<DictationBloc> dictation;
     std::shared_ptr<PendingTakesBloc> pending;
     std::unique_ptr<orvel::App> window;
+    // The language the screens are shown in.
+    QLocale locale{QLocale::German};
 };
 
 } // namespace talvo::testing

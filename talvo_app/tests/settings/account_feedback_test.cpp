@@ -417,3 +417,39 @@ TEST_F(SignedInScreens, TabWalkFollowsFeedbackAndKeepsTheChosenRating) {
     drainEvents();
     EXPECT_EQ(talvo::testing::focusedName(), QStringLiteral("4 Sterne"));
 }
+
+// Tab follows the settings page top to bottom once the user has loaded: the header, then every tile in
+// the order it is drawn (the account tile first, the microphone with its section, the consent in its
+// own), and round again. Stops are named, none is a container or a tile already replaced.
+TEST_F(SignedInScreens, TabWalkFollowsTheSettingsPageTopToBottom) {
+    QWidget* parent = screens();
+    auto page = show(SettingsPage::signedIn(parent));
+    ASSERT_TRUE(runUntil([&] { return showsText(page, QStringLiteral("Erika Muster")) && userLoaded(); }));
+    drainEvents();
+    // Every Tab stop of the window as it is drawn, top to bottom and left to right within a row.
+    QList<QWidget*> drawn;
+    for (QWidget* widget : app->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(app.get()) && widget->isEnabled() &&
+            !widget->focusProxy()) {
+            drawn << widget;
+        }
+    }
+    const auto top = [&](QWidget* w) { return w->mapTo(app.get(), QPoint(0, 0)); };
+    std::stable_sort(drawn.begin(), drawn.end(), [&](QWidget* a, QWidget* b) {
+        const QPoint pa = top(a), pb = top(b);
+        // One row: the tops are within a few pixels (controls of one row are centred on it).
+        return std::abs(pa.y() - pb.y()) > 8 ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList intended;
+    for (QWidget* widget : drawn) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        intended << (accessible ? accessible->text(QAccessible::Name) : QString());
+    }
+    ASSERT_GE(intended.size(), 20) << intended.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(intended.contains(QStringLiteral("Loading user..."))) << "a replaced tile is still a stop";
+    intended << intended.first();
+    drawn.first()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(
+        talvo::testing::tabWalk(app.get(), int(intended.size()) - 1).join(QLatin1Char('|')).toStdString(),
+        intended.join(QLatin1Char('|')).toStdString());
+}

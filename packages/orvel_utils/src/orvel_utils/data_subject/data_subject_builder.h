@@ -35,8 +35,9 @@ protected:
         }
         // The keyboard stays where it was: on the control at the same place in the new content.
         qsizetype focused = -1;
-        if (content_ && content_->isAncestorOf(QApplication::focusWidget())) {
-            focused = tabStopsIn(content_).indexOf(QApplication::focusWidget());
+        if (content_ && (content_ == QApplication::focusWidget() ||
+                         content_->isAncestorOf(QApplication::focusWidget()))) {
+            focused = tabStopsFrom(content_).indexOf(QApplication::focusWidget());
         }
         if (content_) {
             layout()->removeWidget(content_);
@@ -48,7 +49,7 @@ protected:
             layout()->addWidget(content_);
             placeTabStopsAt(this, content_);
             content_->show();
-            if (const QList<QWidget*> stops = tabStopsIn(content_); focused >= 0 && !stops.isEmpty()) {
+            if (const QList<QWidget*> stops = tabStopsFrom(content_); focused >= 0 && !stops.isEmpty()) {
                 stops.value(focused, stops.last())->setFocus(Qt::OtherFocusReason);
             }
         }

@@ -23,8 +23,17 @@ QList<QWidget*> tabStopsIn(const QWidget* root) {
     return stops;
 }
 
+QList<QWidget*> tabStopsFrom(QWidget* root) {
+    QList<QWidget*> stops = tabStopsIn(root);
+    if (isTabStop(root)) {
+        stops.prepend(root);
+    }
+    return stops;
+}
+
 void placeTabStopsAt(QWidget* anchor, QWidget* content) {
-    const QList<QWidget*> stops = tabStopsIn(content);
+    // The content itself may be the stop (a tile built for the current value).
+    const QList<QWidget*> stops = tabStopsFrom(content);
     if (stops.isEmpty()) {
         return;
     }

@@ -3,6 +3,8 @@
 #include "talvo_app/pages/common/signed_in_page.h"
 #include "talvo_app/pages/history/history_sliver_list.h"
 #include "talvo_app/pages/history/pending_takes_strip.h"
+
+#include "orvel_components/base/utils/layout.h"
 #include "talvo_app/pages/home/recording_container.h"
 #include "talvo_app/widgets/card.h"
 
@@ -20,7 +22,10 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     list_ = new HistorySliverList(std::nullopt, this);
     column->addWidget(list_, 1);
-    column->addWidget(new PendingTakesStrip(this), 0, Qt::AlignHCenter);
+    // Centred by a container rather than by alignment: an aligned item gets its preferred width, narrower
+    // than the height of its wrapped texts was measured for, and their last line is cut.
+    auto strip = new PendingTakesStrip(this);
+    column->addWidget(new orvel::LimitedContainer(strip, strip->maximumWidth()));
     // Dictating from here works as on the home screen.
     auto bar = new QWidget(body);
     auto barLayout = new QVBoxLayout(bar);

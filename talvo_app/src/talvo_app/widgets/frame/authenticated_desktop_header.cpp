@@ -14,7 +14,6 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 
 void ElidedLabel::setFullText(const QString& text) {
     fullText_ = text;
-    setToolTip(QString());
     updateGeometry();
     elide();
 }
@@ -40,7 +39,12 @@ void ElidedLabel::changeEvent(QEvent* event) {
     }
 }
 
-void ElidedLabel::elide() { setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, width())); }
+void ElidedLabel::elide() {
+    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, width());
+    setText(shown);
+    // What the ellipsis hides is read on hover.
+    setToolTip(shown == fullText_ ? QString() : fullText_);
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "orvel_components/base/utils/layout.h"
 
+#include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/tappable.h"
 #include "orvel_components/icons/material_icons.h"
 #include "orvel_components/localizations/components_localizations.h"
@@ -161,16 +162,22 @@ void ModalOverlay::setPanelContent(QWidget* content) {
     panel_->layout()->addWidget(content);
     layoutPanel();
     panel_->show();
-    // The keyboard works in the modal at once: focus its first control (Escape reaches the overlay
-    // from any of them).
+    // The keyboard works in the modal at once (Escape reaches the overlay from any of its controls).
     setFocus();
-    // A marked control first (a safe default button), then the first field to fill in, else the first
-    // control.
+    focusFirstControl();
+}
+
+void ModalOverlay::focusFirstControl() {
+    // A marked control first (a safe default button), then the first field to fill in, then the first
+    // button, then the first control of the content; the title row's close button only when there is
+    // nothing else.
     QWidget* marked = nullptr;
     QWidget* field = nullptr;
+    QWidget* button = nullptr;
     QWidget* first = nullptr;
-    for (QWidget* candidate : content->findChildren<QWidget*>()) {
-        if (!(candidate->focusPolicy() & Qt::TabFocus) || !candidate->isVisibleTo(panel_)) {
+    QWidget* closeButton = nullptr;
+    for (QWidget* candidate : tabStopsIn(content_)) {
+        if (!candidate->isVisibleTo(panel_) || !candidate->isEnabled()) {
             continue;
         }
         if (!marked && isMarkedFocusFirst(candidate)) {
@@ -179,11 +186,17 @@ void ModalOverlay::setPanelContent(QWidget* content) {
         if (!field && (qobject_cast<QLineEdit*>(candidate) || qobject_cast<QPlainTextEdit*>(candidate))) {
             field = candidate;
         }
-        if (!first) {
+        if (!button && dynamic_cast<Button*>(candidate)) {
+            button = candidate;
+        }
+        if (!first && candidate->objectName() != QStringLiteral("modalCloseButton")) {
             first = candidate;
         }
+        if (!closeButton && candidate->objectName() == QStringLiteral("modalCloseButton")) {
+            closeButton = candidate;
+        }
     }
-    if (QWidget* start = marked ? marked : field ? field : first) {
+    if (QWidget* start = marked ? marked : field ? field : button ? button : first ? first : closeButton) {
         start->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -234,8 +247,17 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(parentWidget()->rect());
         layoutPanel();
     } else if (watched == panel_ && event->type() == QEvent::LayoutRequest) {
-        // The content changed its size (a list arrived, an item was marked): fit the panel to it.
-        QMetaObject::invokeMethod(this, [this] { layoutPanel(); }, Qt::QueuedConnection);
+        // The content changed its size (a list arrived, an item was marked): fit the panel to it. Content
+        // that arrived after the modal opened (a field once loading ends) takes the focus the overlay kept.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                layoutPanel();
+                if (content_ && QApplication::focusWidget() == this) {
+                    focusFirstControl();
+                }
+            },
+            Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

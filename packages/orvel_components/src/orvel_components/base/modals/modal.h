@@ -95,12 +95,13 @@ protected:
 
 private:
     void layoutPanel();
+    void focusFirstControl();
     QList<QWidget*> reachableControls() const;
 
     QPointer<ModalResult> result_;
     ModalPresentation presentation_;
     QWidget* panel_;
-    QWidget* content_ = nullptr;
+    QPointer<QWidget> content_;
     QVariantAnimation fade_;
     qreal dim_ = 0;
     QSize maximum_{560, 10000};

@@ -50,6 +50,8 @@ Tile::Tile(TileOptions options, QWidget* parent)
     auto column = new QVBoxLayout;
     column->setSpacing(2);
     title_ = makeLabel(15, QFont::Medium, this);
+    // A long title takes a second line (the tile grows) rather than running under the value or switch.
+    title_->setWordWrap(true);
     subtitle_ = makeLabel(13, QFont::Normal, this);
     subtitle_->setWordWrap(true);
     subtitle_->setForegroundRole(QPalette::PlaceholderText);
