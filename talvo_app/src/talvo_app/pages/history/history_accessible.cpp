@@ -4,6 +4,7 @@
 #include "talvo_app/pages/history/history_sliver_list.h"
 #include "talvo_app/pages/history/recording_tile.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace talvo {
@@ -67,6 +68,12 @@ QString lengthText(std::chrono::microseconds duration) {
 
 } // namespace
 
+QString HistoryRowAccessible::copyAction() { return QCoreApplication::translate("RecordingTile", "Kopieren"); }
+
+QString HistoryRowAccessible::trainingAction() { return QCoreApplication::translate("RecordingTile", "Training"); }
+
+QString HistoryRowAccessible::deleteAction() { return QCoreApplication::translate("RecordingTile", "Löschen"); }
+
 HistoryListAccessible::HistoryListAccessible(HistoryListView* view) : QAccessibleWidget(view, QAccessible::List) {}
 
 QAccessibleInterface* HistoryListAccessible::create(const QString& className, QObject* object) {
@@ -119,7 +126,7 @@ QString HistoryRowAccessible::text(QAccessible::Text t) const {
     case QAccessible::Name:
         return RecordingActions::displayedText(recording);
     case QAccessible::Description:
-        return QStringLiteral("%1, Länge %2")
+        return QCoreApplication::translate("HistoryRowAccessible", "%1, Länge %2")
             .arg(RecordingCardStyle::timeText(recording.createdAt), lengthText(recording.duration));
     default:
         return {};
@@ -160,9 +167,9 @@ QStringList HistoryRowAccessible::actionNames() const {
     const auto* model = static_cast<const RecordingListModel*>(index_.model());
     // The same choice the pop-up below the hovered take makes.
     if (model->recordingAt(index_.row()).status == RecordingStatus::waiting) {
-        return {copyAction, trainingAction, deleteAction};
+        return {copyAction(), trainingAction(), deleteAction()};
     }
-    return {copyAction, deleteAction};
+    return {copyAction(), deleteAction()};
 }
 
 void HistoryRowAccessible::doAction(const QString& actionName) {
@@ -171,21 +178,21 @@ void HistoryRowAccessible::doAction(const QString& actionName) {
     }
     const auto* model = static_cast<const RecordingListModel*>(index_.model());
     const Recording recording = model->recordingAt(index_.row());
-    if (actionName == copyAction) {
+    if (actionName == copyAction()) {
         RecordingActions::copyToClipboard(recording);
-    } else if (actionName == trainingAction) {
+    } else if (actionName == trainingAction()) {
         RecordingTile::openTraining(view_, recording);
-    } else if (actionName == deleteAction) {
+    } else if (actionName == deleteAction()) {
         RecordingTile::deleteWithConfirmation(view_, recording);
     }
 }
 
 QStringList HistoryRowAccessible::keyBindingsForAction(const QString& actionName) const {
     // Return and Delete act on the list's current take.
-    if (actionName == copyAction) {
+    if (actionName == copyAction()) {
         return {QStringLiteral("Return")};
     }
-    if (actionName == deleteAction) {
+    if (actionName == deleteAction()) {
         return {QStringLiteral("Delete")};
     }
     return {};

@@ -29,9 +29,10 @@ private:
 
 class HistoryRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    static inline const QString copyAction = QStringLiteral("Kopieren");
-    static inline const QString trainingAction = QStringLiteral("Training");
-    static inline const QString deleteAction = QStringLiteral("Löschen");
+    // The pop-up's own words, in the interface's language.
+    static QString copyAction();
+    static QString trainingAction();
+    static QString deleteAction();
 
     HistoryRowAccessible(HistoryListView* view, const QModelIndex& index);
     int row() const { return index_.row(); }
