@@ -261,9 +261,11 @@ E2eApp::Screen E2eApp::screen() const {
 QList<Element> E2eApp::elements() const { return screen().elements; }
 
 std::optional<Element> E2eApp::find(const QString& text, const QString& kind) const {
-    for (const Element& element : elements()) {
-        if (element.is(kind) && element.text == text) {
-            return element;
+    // Of several, the last in the tree: it is painted over the others (a modal over its page).
+    const QList<Element> all = elements();
+    for (auto element = all.crbegin(); element != all.crend(); ++element) {
+        if (element->is(kind) && element->text == text) {
+            return *element;
         }
     }
     return std::nullopt;

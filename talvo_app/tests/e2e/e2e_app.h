@@ -70,6 +70,7 @@ public:
     qint64 processId() const { return process_.processId(); }
 
     QList<Element> elements() const;
+    // The control of `kind` named `text`; of several, the one painted on top (a modal's over its page).
     std::optional<Element> find(const QString& text, const QString& kind = {}) const;
     bool waitFor(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
     // The texts shown inside the tile titled `title` other than its title (its value, its subtitle).
