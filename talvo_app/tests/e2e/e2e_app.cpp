@@ -220,9 +220,9 @@ void E2eApp::stopReader() const {
     reader_.reset();
 }
 
-E2eApp::Screen E2eApp::screen() const {
+std::optional<E2eApp::Screen> E2eApp::screen() const {
     if (!running()) {
-        return {};
+        return std::nullopt;
     }
     if (!reader_) {
         reader_ = std::make_unique<QProcess>();
@@ -231,25 +231,33 @@ E2eApp::Screen E2eApp::screen() const {
                        {QStringLiteral(TALVO_E2E_ATSPI_SCREEN), QStringLiteral("--pid"), QString::number(process_.processId())});
         if (!reader_->waitForStarted(10000)) {
             reader_.reset();
-            return {};
+            return std::nullopt;
         }
     }
-    reader_->write("screen\n");
+    // A reading the program could not give whole (busy, or a control went away meanwhile) is asked again:
+    // a missing control must never pass for one that is gone.
     QElapsedTimer timer;
     timer.start();
-    while (!reader_->canReadLine()) {
-        if (reader_->state() == QProcess::NotRunning || timer.elapsed() > 15000) {
-            stopReader(); // a fresh reader next time
-            return {};
+    QJsonObject answer;
+    do {
+        reader_->write("screen\n");
+        while (!reader_->canReadLine()) {
+            if (reader_->state() == QProcess::NotRunning || timer.elapsed() > 30000) {
+                stopReader(); // a fresh reader next time
+                return std::nullopt;
+            }
+            reader_->waitForReadyRead(1000);
         }
-        reader_->waitForReadyRead(1000);
+        answer = QJsonDocument::fromJson(reader_->readLine()).object();
+    } while (answer.value(QStringLiteral("incomplete")).toBool() && timer.elapsed() < 30000);
+    if (answer.value(QStringLiteral("incomplete")).toBool()) {
+        return std::nullopt;
     }
-    const QJsonObject answer = QJsonDocument::fromJson(reader_->readLine()).object();
     Screen result{rectOf(answer.value(QStringLiteral("window")).toObject()), {}};
     for (const QJsonValue& value : answer.value(QStringLiteral("elements")).toArray()) {
         const QJsonObject o = value.toObject();
         result.elements.append({kindOf(o.value(QStringLiteral("role")).toString(), o.value(QStringLiteral("multiLine")).toBool()),
-                                o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("description")).toString(),
+                                o.value(QStringLiteral("name")).toString(),
                                 rectOf(o), o.value(QStringLiteral("enabled")).toBool(true),
                                 o.contains(QStringLiteral("checked")) ? std::optional(o.value(QStringLiteral("checked")).toBool())
                                                                       : std::nullopt,
@@ -258,11 +266,17 @@ E2eApp::Screen E2eApp::screen() const {
     return result;
 }
 
-QList<Element> E2eApp::elements() const { return screen().elements; }
+QList<Element> E2eApp::elements() const {
+    const std::optional<Screen> now = screen();
+    return now ? now->elements : QList<Element>();
+}
 
 std::optional<Element> E2eApp::find(const QString& text, const QString& kind) const {
+    return findIn(elements(), text, kind);
+}
+
+std::optional<Element> E2eApp::findIn(const QList<Element>& all, const QString& text, const QString& kind) {
     // Of several, the last in the tree: it is painted over the others (a modal over its page).
-    const QList<Element> all = elements();
     for (auto element = all.crbegin(); element != all.crend(); ++element) {
         if (element->is(kind) && element->text == text) {
             return *element;
@@ -308,18 +322,28 @@ bool E2eApp::waitFor(const QString& text, const QString& kind, Timeout timeout) 
 }
 
 bool E2eApp::waitUntilGone(const QString& text, const QString& kind, Timeout timeout) const {
-    return poll([&] { return !find(text, kind).has_value(); }, timeout);
+    // Only a whole reading of the screen tells that something is gone.
+    return poll(
+        [&] {
+            const std::optional<Screen> now = screen();
+            return now && !findIn(now->elements, text, kind).has_value();
+        },
+        timeout);
 }
 
-QRect E2eApp::windowRect() const { return screen().window; }
+QRect E2eApp::windowRect() const {
+    const std::optional<Screen> now = screen();
+    return now ? now->window : QRect();
+}
 
 QSize E2eApp::windowSize() const { return windowRect().size(); }
 
 bool E2eApp::reveal(const QString& text, const QString& kind) {
     std::optional<QRect> last;
     for (int turn = 0; turn < 30; ++turn) {
-        const std::optional<Element> element = find(text, kind);
-        const QRect window = windowRect();
+        const std::optional<Screen> now = screen();
+        const std::optional<Element> element = now ? findIn(now->elements, text, kind) : std::nullopt;
+        const QRect window = now ? now->window : QRect();
         if (!element || window.isEmpty()) {
             return false;
         }

@@ -19,9 +19,8 @@ struct Element {
     // choices), field (a one-line text field), editor (a multi-line one), label, row (a row of a list that
     // can be seen: the text it shows), list; any other role by its AT-SPI name.
     QString kind;
-    QString text;        // its accessible name: a button's label or tooltip, a tile's title, a field's label
-    QString description; // the tooltip, or what a tile shows besides its title
-    QRect rect;          // screen coordinates; a row's is the part its list shows
+    QString text; // its accessible name: a button's label or tooltip, a tile's title, a field's label
+    QRect rect;   // screen coordinates; a row's is the part its list shows
     bool enabled = true;
     std::optional<bool> checked; // a switch's value; whether a choice is the chosen one
     int rows = -1;               // how many rows a list holds
@@ -113,8 +112,10 @@ private:
         QRect window;
         QList<Element> elements;
     };
-    // What the program shows now; empty while it is not (yet) on the accessibility bus.
-    Screen screen() const;
+    // What the program shows now (nothing while it is not yet on the accessibility bus), or nothing
+    // when it could not be read whole.
+    std::optional<Screen> screen() const;
+    static std::optional<Element> findIn(const QList<Element>& all, const QString& text, const QString& kind);
     void stopReader() const;
     bool x(const QStringList& arguments) const;
     bool grabWindow(const QString& path) const;
