@@ -10,7 +10,7 @@
 # bare window right before it, so both see the same load. The application is measured on the login screen
 # and signed in on its home screen (a session of the local server is left where an older version kept
 # it, so the first signed-in start also moves it into the keyring). The bare window also reports its own
-# first paint: the lag of the outside measurement behind it is printed beside the figures.
+# first paint: how far the outside measurement lies from it is printed beside the figures.
 #   benchmarks/talvo_app_startup/run.sh [build dir]      (default: build/; needs talvo_app, talvo_bare_window,
 #                                                          talvo_screen_watch and talvo-local-server)
 # TALVO_BENCH_RUNS (default 3) starts of each, TALVO_BENCH_IDLE_SECONDS (default 10) of idle CPU per start,
@@ -23,6 +23,8 @@ export TALVO_BUILD_DIR="$build"
 app="$build/talvo_app/talvo_app"
 bare="$build/benchmarks/talvo_app_startup/talvo_bare_window"
 watch="$build/benchmarks/talvo_app_startup/talvo_screen_watch"
+# Debian's AT-SPI bindings belong to Debian's interpreter (not a python3 found first on PATH).
+# Read with Debian's interpreter: the AT-SPI bindings belong to it, not to a python3 found first on PATH.
 reader="$TALVO_ROOT/talvo_app/tests/e2e/atspi_screen.py"
 runs=${TALVO_BENCH_RUNS:-3}
 idle_seconds=${TALVO_BENCH_IDLE_SECONDS:-10}
@@ -95,7 +97,7 @@ measure_idle() {
     idle_cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
 }
 
-# One start of the bare window; sets paint_ms, lag_ms (the outside measurement behind the window's own
+# One start of the bare window; sets paint_ms, lag_ms (the outside measurement minus the window's own
 # report), idle_rss, idle_cpu.
 measure_bare() {
     local out="$TALVO_TMP/bare.out" start drawn
@@ -149,7 +151,7 @@ measure_app() {
         "$app" >"$log" 2>&1 &
     pid=$!
     # Where the screen's control shows, then when the display has it drawn there.
-    rect=$(python3 "$reader" --pid "$pid" --wait-for "$wait_for") || { tail -n 40 "$log" >&2; fail "no $mode screen"; }
+    rect=$(/usr/bin/python3 "$reader" --pid "$pid" --wait-for "$wait_for") || { tail -n 40 "$log" >&2; fail "no $mode screen"; }
     drawn=$("$watch" rect $rect) || { tail -n 40 "$log" >&2; fail "the $mode screen was not drawn"; }
     paint_ms=$(($(echo "$drawn" | awk '{ print $2 }') - start))
     measure_idle
@@ -184,7 +186,8 @@ for what in bare-login login bare-home home; do
         "$(echo "${lib[$what]}" | median)"
 done
 lags="${lag[bare-login]} ${lag[bare-home]}"
-printf 'the outside measurement behind the bare window'"'"'s own first-paint report: median %s ms, max %s ms\n' \
+printf 'outside detection minus the bare window'"'"'s own first-paint report (below 0: drawn before it reported):'
+printf ' median %s ms, max %s ms\n' \
     "$(echo "$lags" | median)" "$(echo "$lags" | tr ' ' '\n' | grep . | sort -n | tail -n 1)"
 for what in login home; do
     awk -v am="$(echo "${paint[$what]}" | median)" -v bm="$(echo "${paint[bare-$what]}" | median)" \
