@@ -28,7 +28,8 @@ constexpr auto kGiveUp = std::chrono::seconds(120);
 constexpr auto kPollEvery = std::chrono::milliseconds(2);
 
 long long nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -37,8 +38,9 @@ struct Rect {
 };
 
 bool drawn(Display* display, const Rect& rect) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.w),
-                              static_cast<unsigned>(rect.h), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.w),
+                  static_cast<unsigned>(rect.h), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return false;
     }
@@ -58,8 +60,8 @@ std::optional<long> pidOf(Display* display, Window window) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) != Success ||
+    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                           &after, &data) != Success ||
         data == nullptr) {
         return std::nullopt;
     }

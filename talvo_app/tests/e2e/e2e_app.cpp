@@ -10,9 +10,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
-#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
@@ -32,9 +32,11 @@ std::optional<QString> E2eApp::skipReason() {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         return QStringLiteral("xdotool is not installed");
     }
-    if (QProcess::execute(QStringLiteral(TALVO_E2E_PYTHON),
-                          {QStringLiteral("-c"), QStringLiteral("import gi; gi.require_version('Atspi', '2.0')")}) != 0) {
-        return QStringLiteral("the AT-SPI bindings for " TALVO_E2E_PYTHON " are not installed (python3-pyatspi)");
+    if (QProcess::execute(
+            QStringLiteral(TALVO_E2E_PYTHON),
+            {QStringLiteral("-c"), QStringLiteral("import gi; gi.require_version('Atspi', '2.0')")}) != 0) {
+        return QStringLiteral("the AT-SPI bindings for " TALVO_E2E_PYTHON
+                              " are not installed (python3-pyatspi)");
     }
     return std::nullopt;
 }
@@ -175,7 +177,8 @@ QString E2eApp::output() const {
 
 bool Element::is(const QString& wanted) const {
     if (wanted == QStringLiteral("button")) {
-        return kind == QStringLiteral("button") || kind == QStringLiteral("switch") || kind == QStringLiteral("radio");
+        return kind == QStringLiteral("button") || kind == QStringLiteral("switch") ||
+               kind == QStringLiteral("radio");
     }
     return wanted.isEmpty() || kind == wanted;
 }
@@ -203,8 +206,8 @@ QString kindOf(const QString& role, bool multiLine) {
 }
 
 QRect rectOf(const QJsonObject& o) {
-    return {o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(), o.value(QStringLiteral("w")).toInt(),
-            o.value(QStringLiteral("h")).toInt()};
+    return {o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+            o.value(QStringLiteral("w")).toInt(), o.value(QStringLiteral("h")).toInt()};
 }
 } // namespace
 
@@ -228,7 +231,8 @@ std::optional<E2eApp::Screen> E2eApp::screen() const {
         reader_ = std::make_unique<QProcess>();
         reader_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         reader_->start(QStringLiteral(TALVO_E2E_PYTHON),
-                       {QStringLiteral(TALVO_E2E_ATSPI_SCREEN), QStringLiteral("--pid"), QString::number(process_.processId())});
+                       {QStringLiteral(TALVO_E2E_ATSPI_SCREEN), QStringLiteral("--pid"),
+                        QString::number(process_.processId())});
         if (!reader_->waitForStarted(10000)) {
             reader_.reset();
             return std::nullopt;
@@ -256,11 +260,13 @@ std::optional<E2eApp::Screen> E2eApp::screen() const {
     Screen result{rectOf(answer.value(QStringLiteral("window")).toObject()), {}};
     for (const QJsonValue& value : answer.value(QStringLiteral("elements")).toArray()) {
         const QJsonObject o = value.toObject();
-        result.elements.append({kindOf(o.value(QStringLiteral("role")).toString(), o.value(QStringLiteral("multiLine")).toBool()),
-                                o.value(QStringLiteral("name")).toString(),
-                                rectOf(o), o.value(QStringLiteral("enabled")).toBool(true),
-                                o.contains(QStringLiteral("checked")) ? std::optional(o.value(QStringLiteral("checked")).toBool())
-                                                                      : std::nullopt,
+        result.elements.append({kindOf(o.value(QStringLiteral("role")).toString(),
+                                       o.value(QStringLiteral("multiLine")).toBool()),
+                                o.value(QStringLiteral("name")).toString(), rectOf(o),
+                                o.value(QStringLiteral("enabled")).toBool(true),
+                                o.contains(QStringLiteral("checked"))
+                                    ? std::optional(o.value(QStringLiteral("checked")).toBool())
+                                    : std::nullopt,
                                 o.value(QStringLiteral("rows")).toInt(-1)});
     }
     return result;

@@ -112,7 +112,8 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     ASSERT_TRUE(clickRowAction(app, corrected, QStringLiteral("Training")));
     ASSERT_TRUE(app.waitFor(QStringLiteral("Absenden"), kButton, seconds(10)));
     ASSERT_TRUE(app.click(QStringLiteral("Absenden"), kButton));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Zum Training freigegeben"), QStringLiteral("button"), seconds(20)))
+    EXPECT_TRUE(
+        app.waitFor(QStringLiteral("Zum Training freigegeben"), QStringLiteral("button"), seconds(20)))
         << app.output().toStdString();
     EXPECT_FALSE(app.find(QStringLiteral("Absenden"), kButton).has_value());
     app.screenshot(QStringLiteral("11-submitted"));

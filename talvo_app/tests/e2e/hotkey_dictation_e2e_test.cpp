@@ -58,7 +58,8 @@ TEST_P(HotkeyDictationE2e, TranscriptLandsInTheFocusedProgramAndInTheHistory) {
 
     ASSERT_TRUE(target.focus());
     ASSERT_TRUE(talvo::e2e::pressKey(QStringLiteral("Super_R")));
-    const bool recording = app.waitFor(QStringLiteral("Aufnahme stoppen"), QStringLiteral("button"), seconds(10));
+    const bool recording =
+        app.waitFor(QStringLiteral("Aufnahme stoppen"), QStringLiteral("button"), seconds(10));
     if (recording) {
         app.screenshot(QStringLiteral("3-recording"));
         EXPECT_TRUE(talvo::e2e::speakIntoMicrophone(talvo::testing::spokenPcm(phrase)));

@@ -33,14 +33,17 @@ const QString kCapturedHotkey = QStringLiteral("Ctrl (Links) + K");
 class SettingsE2e : public talvo::e2e::E2eTest<> {};
 
 bool openSettings(E2eApp& app) {
-    return app.waitFor(QStringLiteral("Einstellungen"), kButton) && app.click(QStringLiteral("Einstellungen"), kButton) &&
+    return app.waitFor(QStringLiteral("Einstellungen"), kButton) &&
+           app.click(QStringLiteral("Einstellungen"), kButton) &&
            app.waitFor(QStringLiteral("Erscheinungsbild"), kButton);
 }
 
 // Scrolls to the control first: the settings page is longer than the window.
 bool tap(E2eApp& app, const QString& text, const QString& kind) { return app.reveal(text, kind) && app.click(text, kind); }
 
-bool clickTile(E2eApp& app, const QString& title) { return tap(app, title, kButton); }
+bool clickTile(E2eApp& app, const QString& title) {
+    return tap(app, title, kButton);
+}
 
 // Opens a tile's modal, picks `item` (a control of `kind`) in it and waits until the modal is gone, so
 // that the next tile can be clicked.
@@ -79,7 +82,8 @@ QString pickMicrophone(E2eApp& app) {
         }
     }
     app.screenshot(QStringLiteral("2-microphone-modal"));
-    if (device.isEmpty() || !app.click(device, QStringLiteral("radio")) || !app.waitUntilGone(QStringLiteral("Zurücksetzen"), kButton)) {
+    if (device.isEmpty() || !app.click(device, QStringLiteral("radio")) ||
+        !app.waitUntilGone(QStringLiteral("Zurücksetzen"), kButton)) {
         return {};
     }
     return device;
@@ -87,7 +91,8 @@ QString pickMicrophone(E2eApp& app) {
 
 bool captureHotkey(E2eApp& app) {
     // The modal opens listening.
-    if (!clickTile(app, QStringLiteral("Hotkey")) || !app.waitFor(QStringLiteral("Auf Hotkey lauschen..."), kButton)) {
+    if (!clickTile(app, QStringLiteral("Hotkey")) ||
+        !app.waitFor(QStringLiteral("Auf Hotkey lauschen..."), kButton)) {
         app.screenshot(QStringLiteral("2-no-hotkey-modal"));
         ADD_FAILURE() << "no listening hotkey modal";
         return false;
