@@ -119,11 +119,12 @@ if(TALVO_BUILD_TESTS)
   set_tests_properties(talvo_app_carries_no_test_hooks PROPERTIES LABELS "unit")
 
   # Settings through the settings screen, each surviving a restart.
+  # Three runs of the program over a long page: on a loaded machine reading its tree takes a while.
   add_talvo_test(NAME talvo_app_e2e_settings_tests
     SOURCES tests/e2e/settings_e2e_test.cpp
     LIBS talvo_e2e
     LABELS e2e
-    TIMEOUT 600)
+    TIMEOUT 900)
   add_dependencies(talvo_app_e2e_settings_tests talvo_app)
   if(TALVO_BUILD_LOCAL_SERVER)
     # Account page, feedback, sign-out and signing in again (against a local server of its own).

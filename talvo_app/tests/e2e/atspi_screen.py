@@ -25,6 +25,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 POPUPS = ("tool tip", "menu", "popup menu", "notification")
 LISTS = ("list", "table", "tree", "tree table")
+# Roles whose inside tells nothing more: not asked for children.
+LEAVES = ("label", "text", "entry", "password text")
 # Listed even without a name: a field may have none, a list always tells its rows.
 CONTAINERS_TO_LIST = LISTS + ("text", "entry", "password text", "push button", "check box", "radio button")
 # Deeper than any screen of the program; stops a tree that refers back to itself.
@@ -88,6 +90,8 @@ def collect(node, elements, clip=None, depth=0):
             clip = extents(node)
             element["rows"] = node.get_child_count()
         elements.append(element)
+    if role in LEAVES:
+        return
     for i in range(node.get_child_count()):
         collect(node.get_child_at_index(i), elements, clip, depth + 1)
 
