@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of talvo_app against a bare Qt Widgets window, measured in the same run on the
-# same display: time from exec to the first paint of the first real screen (the login screen's "Mit Email
-# anmelden" button, or the signed-in home screen's "Account" button; for the bare window its only frame),
-# idle RSS, CPU while idle and the shared libraries loaded. Each start of the application is paired with
-# a start of the bare window right before it, so both see the same load. The application is measured on
-# the login screen and signed in on its home screen (a session of the local server is left where an
-# older version kept it, so the first signed-in start also moves it into the keyring).
-#   benchmarks/talvo_app_startup/run.sh [build dir]      (default: build/; needs talvo_app, talvo_bare_window
-#                                                          and talvo-local-server)
+# same display and in the same way, from outside the programs: time from exec to the first paint of the
+# first real screen. For the application that is its screen's control (the login screen's "Mit Email
+# anmelden" button, or the signed-in home screen's "Account" button) showing in the accessibility tree
+# (AT-SPI) and drawn on the display; for the bare window its first drawn frame. "Drawn": the root window is
+# painted magenta before each start and talvo_screen_watch polls the pixels (XGetImage) until nine in ten
+# of them are no longer magenta. Both programs run with the accessibility bridge on. Also: idle RSS, CPU
+# while idle and the shared libraries loaded. Each start of the application is paired with a start of the
+# bare window right before it, so both see the same load. The application is measured on the login screen
+# and signed in on its home screen (a session of the local server is left where an older version kept
+# it, so the first signed-in start also moves it into the keyring). The bare window also reports its own
+# first paint: how far the outside measurement lies from it is printed beside the figures.
+#   benchmarks/talvo_app_startup/run.sh [build dir]      (default: build/; needs talvo_app, talvo_bare_window,
+#                                                          talvo_screen_watch and talvo-local-server)
 # TALVO_BENCH_RUNS (default 3) starts of each, TALVO_BENCH_IDLE_SECONDS (default 10) of idle CPU per start,
 # TALVO_BENCH_TIMEOUT (default 60) seconds for one start to reach its screen before the run gives up.
 set -euo pipefail
@@ -17,10 +22,17 @@ build=$(cd "${1:-$TALVO_ROOT/build}" && pwd)
 export TALVO_BUILD_DIR="$build"
 app="$build/talvo_app/talvo_app"
 bare="$build/benchmarks/talvo_app_startup/talvo_bare_window"
+watch="$build/benchmarks/talvo_app_startup/talvo_screen_watch"
+# Debian's AT-SPI bindings belong to Debian's interpreter (not a python3 found first on PATH).
+# Read with Debian's interpreter: the AT-SPI bindings belong to it, not to a python3 found first on PATH.
+reader="$TALVO_ROOT/talvo_app/tests/e2e/atspi_screen.py"
 runs=${TALVO_BENCH_RUNS:-3}
 idle_seconds=${TALVO_BENCH_IDLE_SECONDS:-10}
 start_timeout=${TALVO_BENCH_TIMEOUT:-60}
-[ -x "$app" ] && [ -x "$bare" ] || { echo "build talvo_app and talvo_bare_window in $build first" >&2; exit 1; }
+[ -x "$app" ] && [ -x "$bare" ] && [ -x "$watch" ] ||
+    { echo "build talvo_app, talvo_bare_window and talvo_screen_watch in $build first" >&2; exit 1; }
+# Qt joins the accessibility bus only when asked: both programs do, so both pay for it alike.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 . "$TALVO_ROOT/scripts/lib/setup.sh"
 . "$TALVO_ROOT/scripts/lib/services.sh"
@@ -85,15 +97,19 @@ measure_idle() {
     idle_cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
 }
 
-# One start of the bare window; sets paint_ms, idle_rss, idle_cpu.
+# One start of the bare window; sets paint_ms, lag_ms (the outside measurement minus the window's own
+# report), idle_rss, idle_cpu.
 measure_bare() {
-    local out="$TALVO_TMP/bare.out" start
+    local out="$TALVO_TMP/bare.out" start drawn
     : >"$out"
+    "$watch" clear
     start=$(now_ms)
     "$bare" >"$out" 2>&1 &
     pid=$!
+    drawn=$("$watch" window "$pid") || fail "the bare window was not drawn"
+    paint_ms=$(($(echo "$drawn" | awk '{ print $2 }') - start))
     wait_until "first painted frame of the bare window" "$out" grep -q first-paint "$out"
-    paint_ms=$(($(awk '/first-paint/ { print $2 }' "$out") - start))
+    lag_ms=$((paint_ms + start - $(awk '/first-paint/ { print $2 }' "$out")))
     measure_idle
     stop_measured
 }
@@ -115,25 +131,11 @@ session_record() {
     echo "$answer" | python3 -c 'import json,sys; a=json.load(sys.stdin); print(json.dumps({"id": a["session_id"], "token": a["token"], "expires_at": a["expires_at"]}).replace("\\", "\\\\").replace("\"", "\\\""))'
 }
 
-# The time the first screen's control labelled $2 was first painted, from the probe file $1 (empty until then).
-painted_at() {
-    [ -s "$1" ] || return 0
-    python3 - "$1" "$2" <<'PY' 2>/dev/null || true
-import json, sys
-state = json.load(open(sys.argv[1]))
-times = [e.get("painted", 0) for e in state["elements"] if e.get("text") == sys.argv[2]]
-if times and min(times) > 0:
-    print(min(times))
-PY
-}
-probe_painted() { [ -n "$(painted_at "$1" "$2")" ]; }
-
 # One start of the application with a fresh home; $1 = "login" or "home" (signed in); sets paint_ms,
 # idle_rss, idle_cpu.
 measure_app() {
-    local mode="$1" home="$TALVO_TMP/app-home" probe log="$TALVO_TMP/app.log" start wait_for session=""
+    local mode="$1" home="$TALVO_TMP/app-home" log="$TALVO_TMP/app.log" start wait_for session="" rect drawn
     rm -rf "$home"; mkdir -p "$home/.config/Talvo"
-    probe="$home/probe.json"
     if [ "$mode" = home ]; then session=$(session_record); fi
     {
         echo "[General]"
@@ -143,12 +145,15 @@ measure_app() {
     } >"$home/.config/Talvo/Talvo.conf"
     # The home screen is the one with the account button in its header.
     wait_for=$([ "$mode" = home ] && echo 'Account' || echo 'Mit Email anmelden')
+    "$watch" clear
     start=$(now_ms)
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-        TALVO_E2E_PROBE_FILE="$probe" "$app" >"$log" 2>&1 &
+        "$app" >"$log" 2>&1 &
     pid=$!
-    wait_until "$mode screen" "$log" probe_painted "$probe" "$wait_for"
-    paint_ms=$(($(painted_at "$probe" "$wait_for") - start))
+    # Where the screen's control shows, then when the display has it drawn there.
+    rect=$(/usr/bin/python3 "$reader" --pid "$pid" --wait-for "$wait_for") || { tail -n 40 "$log" >&2; fail "no $mode screen"; }
+    drawn=$("$watch" rect $rect) || { tail -n 40 "$log" >&2; fail "the $mode screen was not drawn"; }
+    paint_ms=$(($(echo "$drawn" | awk '{ print $2 }') - start))
     measure_idle
     stop_measured
 }
@@ -156,12 +161,13 @@ measure_app() {
 # The signed-in starts come last: the first of them moves its session into the keyring, which every
 # later start of the program finds (a login start after it would come up signed in and never reach
 # the login screen). Each start of ours follows a bare start, its pair.
-declare -A paint rss cpu lib ratio
+declare -A paint rss cpu lib ratio lag
 for what in login home; do
     for ((i = 1; i <= runs; i++)); do
         talvo_log "$what, pair $i/$runs"
         measure_bare
         bare_ms=$paint_ms
+        lag["bare-$what"]+="$lag_ms "
         paint["bare-$what"]+="$paint_ms "; rss["bare-$what"]+="$idle_rss "; cpu["bare-$what"]+="$idle_cpu "
         lib["bare-$what"]+="$libs "
         measure_app "$what"
@@ -179,6 +185,10 @@ for what in bare-login login bare-home home; do
         "$(echo "${paint[$what]}" | minimum)" "$(echo "${rss[$what]}" | median)" "$(echo "${cpu[$what]}" | median)" \
         "$(echo "${lib[$what]}" | median)"
 done
+lags="${lag[bare-login]} ${lag[bare-home]}"
+printf 'outside detection minus the bare window'"'"'s own first-paint report (below 0: drawn before it reported):'
+printf ' median %s ms, max %s ms\n' \
+    "$(echo "$lags" | median)" "$(echo "$lags" | tr ' ' '\n' | grep . | sort -n | tail -n 1)"
 for what in login home; do
     awk -v am="$(echo "${paint[$what]}" | median)" -v bm="$(echo "${paint[bare-$what]}" | median)" \
         -v an="$(echo "${paint[$what]}" | minimum)" -v bn="$(echo "${paint[bare-$what]}" | minimum)" \

@@ -21,7 +21,6 @@ qt_add_resources(talvo_app_shell talvo_app_assets
     ${PROJECT_SOURCE_DIR}/assets/tos.md)
 
 add_executable(talvo_app
-  src/talvo_app/e2e_probe.cpp
   src/talvo_app/main.cpp
   src/talvo_app/program_pages.cpp
 )
@@ -62,8 +61,17 @@ if(TALVO_BUILD_TESTS)
   target_include_directories(talvo_e2e PUBLIC tests/e2e)
   target_link_libraries(talvo_e2e PUBLIC orvel_testing talvo_native_tools talvo_audio_testing
     PRIVATE Qt6::Network X11::X11 X11::Xtst talvo_policy)
+  # Debian's AT-SPI bindings belong to Debian's interpreter; a python3 found first on PATH (a virtual
+  # environment, a version manager's) does not see them.
+  find_program(TALVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT TALVO_SYSTEM_PYTHON)
+    set(TALVO_SYSTEM_PYTHON python3)
+  endif()
+  # The tests read the screen through the accessibility tree (atspi_screen.py), as a screen reader does.
   target_compile_definitions(talvo_e2e PRIVATE TALVO_APP_PATH="$<TARGET_FILE:talvo_app>"
-    TALVO_TEXT_TARGET_PATH="$<TARGET_FILE:talvo_e2e_text_target>")
+    TALVO_TEXT_TARGET_PATH="$<TARGET_FILE:talvo_e2e_text_target>"
+    TALVO_E2E_ATSPI_SCREEN="${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/atspi_screen.py"
+    TALVO_E2E_PYTHON="${TALVO_SYSTEM_PYTHON}")
   add_talvo_test(NAME talvo_app_e2e_tests
     SOURCES tests/e2e/first_start_e2e_test.cpp
     LIBS talvo_e2e
@@ -99,23 +107,24 @@ if(TALVO_BUILD_TESTS)
     LIBS talvo_e2e talvo_audio_testing
     LABELS e2e
     TIMEOUT 600)
-  # Debian's AT-SPI bindings belong to Debian's interpreter; a python3 found first on PATH (a virtual
-  # environment, a version manager's) does not see them.
-  find_program(TALVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-  if(NOT TALVO_SYSTEM_PYTHON)
-    set(TALVO_SYSTEM_PYTHON python3)
-  endif()
   target_compile_definitions(talvo_app_e2e_accessibility_tests PRIVATE
     TALVO_E2E_ATSPI_FLOW="${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/atspi_flow.py"
     TALVO_E2E_PYTHON="${TALVO_SYSTEM_PYTHON}")
   add_dependencies(talvo_app_e2e_accessibility_tests talvo_app)
 
+  # The end-to-end tests read the screen from outside: the program itself answers no test switch.
+  add_test(NAME talvo_app_carries_no_test_hooks
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:talvo_app>
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/binary/no_test_hooks.cmake)
+  set_tests_properties(talvo_app_carries_no_test_hooks PROPERTIES LABELS "unit")
+
   # Settings through the settings screen, each surviving a restart.
+  # Three runs of the program over a long page: on a loaded machine reading its tree takes a while.
   add_talvo_test(NAME talvo_app_e2e_settings_tests
     SOURCES tests/e2e/settings_e2e_test.cpp
     LIBS talvo_e2e
     LABELS e2e
-    TIMEOUT 600)
+    TIMEOUT 900)
   add_dependencies(talvo_app_e2e_settings_tests talvo_app)
   if(TALVO_BUILD_LOCAL_SERVER)
     # Account page, feedback, sign-out and signing in again (against a local server of its own).

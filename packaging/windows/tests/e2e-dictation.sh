@@ -4,7 +4,8 @@
 # program's own store by talvo_sign_in_helper), Wine's notepad focused, the right Windows key held through
 # XTest while a spoken phrase plays into PulseAudio's pipe source (Wine's audio reads PulseAudio), then:
 # the transcript in notepad's text (read with WM_GETTEXT by win32_desktop_probe), the clipboard text from
-# before the take restored, the take in the history. Screenshots into $TALVO_ARTIFACTS.
+# before the take restored, the take in the history (the program's database). Screenshots into
+# $TALVO_ARTIFACTS.
 # Usage: e2e-dictation.sh <build-windows dir>
 set -euo pipefail
 build="$1"
@@ -54,11 +55,11 @@ started+=($!)
 check "notepad is up" wait_for 60 win ./win32_desktop_probe.exe window-text Notepad
 win ./win32_desktop_probe.exe clipboard-set "Text von vorher"
 
-probe="$tmp/probe.json"
-(cd "$program_dir" && TALVO_E2E_PROBE_FILE="Z:$probe" exec wine ./talvo_app.exe) >"$tmp/talvo.log" 2>&1 &
+(cd "$program_dir" && exec wine ./talvo_app.exe) >"$tmp/talvo.log" 2>&1 &
 started+=($!)
-signed_in() { [ -f "$probe" ] && grep -q '"Account"' "$probe"; }
-check "the program starts signed in" wait_for 120 signed_in
+# The program's window, by its title, as the desktop lists it.
+program_window() { xdotool search --onlyvisible --name '^Talvo$' >/dev/null; }
+check "the program's window shows" wait_for 120 program_window
 screenshot home
 
 # Focus notepad's window by a click, as a user would.
@@ -79,8 +80,16 @@ PY
 recording() { pactl list short source-outputs | grep -q .; }
 flite -voice kal16 -t "$phrase" -o "$tmp/speech.wav"
 sox -D "$tmp/speech.wav" -r 16000 -c 1 -b 16 -e signed-integer -t raw "$tmp/speech.raw" pad 0.3 0.6
-key 1
-check "holding the hotkey starts a take (Wine opens the microphone)" wait_for 15 recording
+# The hotkey takes once the program has signed in with the stored session and registered it; until
+# then holding it does nothing, and a signed-out program never records.
+hotkey_records() {
+    key 1
+    wait_for 5 recording && return 0
+    key 0
+    sleep 1
+    return 1
+}
+check "holding the hotkey starts a take once signed in (Wine opens the microphone)" wait_for 120 hotkey_records
 screenshot recording
 # Paced at twice real time in 100 ms pieces: the pipe source yields samples as fast as they are written.
 python3 - "$tmp/speech.raw" "$TALVO_PIPE_MIC_FIFO" <<'PY'
@@ -97,7 +106,20 @@ echo "notepad: $(win ./win32_desktop_probe.exe window-text Notepad)"
 restored() { [ "$(win ./win32_desktop_probe.exe clipboard-get)" = "Text von vorher" ]; }
 check "the clipboard text from before is restored" wait_for 10 restored
 screenshot after-take
-in_history() { grep -qi 'report to the team tomorrow morning' "$probe"; }
+# The history the program keeps in the user's Documents folder (SQLite), read without writing to it.
+in_history() {
+    local database
+    for database in "$WINEPREFIX"/drive_c/users/*/Documents/*.sqlite; do
+        [ -f "$database" ] || continue
+        python3 - "$database" <<'PY' && return 0
+import sqlite3, sys
+with sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True) as db:
+    texts = [" ".join(t for t in row if t) for row in db.execute("SELECT generated_text, edited_text FROM recordings")]
+sys.exit(0 if any("report to the team tomorrow morning" in t.lower() for t in texts) else 1)
+PY
+    done
+    return 1
+}
 check "the take is in the history" wait_for 30 in_history
 screenshot history
 

@@ -4,7 +4,6 @@
 #include "talvo_app/desktop/edge_resizer.h"
 #include "talvo_app/desktop/window_icon.h"
 #include "talvo_app/desktop/window_memory.h"
-#include "talvo_app/e2e_probe.h"
 #include "talvo_app/program_pages.h"
 #include "talvo_app/root_tree.h"
 #include "talvo_app/utils/bring_to_front.h"
@@ -124,7 +123,6 @@ int main(int argc, char* argv[]) {
         window.show();
         window.activateWindow();
     }
-    talvo::E2eProbe::installIfRequested(&window);
     instance.setActivationHandler([&window] { talvo::bringToFront(&window); });
     orvel::fireAndForget(talvo::startUp(&window, pluginLoaded));
     const int exitCode = application.exec();

@@ -12,7 +12,6 @@ using talvo::e2e::E2eApp;
 namespace {
 
 const QString kButton = QStringLiteral("button");
-const QString kTappable = QStringLiteral("tappable");
 const QString kLabel = QStringLiteral("label");
 // What the expanded home shows before the first take of this start.
 const QString kNoTakesSinceStart =
@@ -44,11 +43,11 @@ TEST_F(AccountE2e, FeedbackAccountSignOutAndSignInAgainWithAnEmptyHistory) {
     }
 
     // Feedback: category, rating and text; the success message; the server has it.
-    ASSERT_TRUE(app.click(QStringLiteral("Feedback"), kTappable));
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Beschreiben Sie Ihr Feedback hier..."), QStringLiteral("editor")));
-    ASSERT_TRUE(app.click(QStringLiteral("Fehler melden"), kTappable));
-    ASSERT_TRUE(app.click(QStringLiteral("3 Sterne"), kTappable));
-    ASSERT_TRUE(app.click(QStringLiteral("Beschreiben Sie Ihr Feedback hier..."), QStringLiteral("editor")));
+    ASSERT_TRUE(app.click(QStringLiteral("Feedback"), kButton));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Ihr Feedback"), QStringLiteral("editor")));
+    ASSERT_TRUE(app.click(QStringLiteral("Fehler melden"), kButton));
+    ASSERT_TRUE(app.click(QStringLiteral("3 Sterne"), kButton));
+    ASSERT_TRUE(app.click(QStringLiteral("Ihr Feedback"), QStringLiteral("editor")));
     const QString text = QStringLiteral("Der Knopf reagiert zu langsam");
     ASSERT_TRUE(app.typeText(text));
     app.screenshot(QStringLiteral("4-feedback-filled"));
@@ -60,10 +59,10 @@ TEST_F(AccountE2e, FeedbackAccountSignOutAndSignInAgainWithAnEmptyHistory) {
               QStringList{QStringLiteral("bug|3|") + text});
 
     // Sending went back from the feedback page.
-    ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Beschreiben Sie Ihr Feedback hier..."), QStringLiteral("editor")));
+    ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Ihr Feedback"), QStringLiteral("editor")));
 
     // The account page names who is signed in.
-    ASSERT_TRUE(app.click(QStringLiteral("Account"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Account"), kButton));
     ASSERT_TRUE(app.waitFor(QStringLiteral("Abmelden"), kButton));
     EXPECT_TRUE(app.waitFor(account.email, kLabel));
     EXPECT_TRUE(app.waitFor(account.name, kLabel));

@@ -54,11 +54,11 @@ TEST_F(BackgroundE2e, ClosedToTheTrayTheHotkeyStillDictates) {
     ASSERT_TRUE(talvo::e2e::signUpThroughScreens(app, talvo::e2e::newAccount(QStringLiteral("Bea")),
                                                  QStringLiteral("1")))
         << app.output().toStdString();
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Aufnahme starten"), QStringLiteral("tappable")));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Aufnahme starten"), QStringLiteral("button")));
     ASSERT_TRUE(app.output().contains(QStringLiteral("Tray icon shown"))) << app.output().toStdString();
 
-    ASSERT_TRUE(app.click(QStringLiteral("Schließen"), QStringLiteral("tappable")));
-    ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Aufnahme starten"), QStringLiteral("tappable")));
+    ASSERT_TRUE(app.click(QStringLiteral("Schließen"), QStringLiteral("button")));
+    ASSERT_TRUE(app.waitUntilGone(QStringLiteral("Aufnahme starten"), QStringLiteral("button")));
     EXPECT_TRUE(app.running()) << "closing ended the program although a tray is there";
     screenshotOfScreen(QStringLiteral("1-closed"));
 

@@ -38,14 +38,15 @@ QString step(const QString& prefix, const QString& screen) {
     return prefix.isEmpty() ? screen : prefix + QLatin1Char('-') + screen;
 }
 
-bool fill(E2eApp& app, const QString& placeholder, const QString& text) {
-    return app.click(placeholder, kField) && app.typeText(text);
+// A text field by the label a screen reader announces for it.
+bool fill(E2eApp& app, const QString& label, const QString& text) {
+    return app.click(label, kField) && app.typeText(text);
 }
 
 // The signed-in screens carry the account button in their header, with the name beside it except in the
 // compact form (320 x 120), which has no room for it.
 bool signedIn(E2eApp& app, const E2eAccount& account) {
-    if (!app.waitFor(QStringLiteral("Account"), QStringLiteral("tappable"))) {
+    if (!app.waitFor(QStringLiteral("Account"), QStringLiteral("button"))) {
         return false;
     }
     const QSize compact = E2eApp::pixelsFor(QSize(320, 120));
@@ -83,9 +84,9 @@ bool signUpFromOverview(E2eApp& app, const E2eAccount& account, const QString& s
     if (!app.click(QStringLiteral("Neues Konto erstellen"), kButton) || !app.waitFor(QStringLiteral("Registrieren"), kButton)) {
         return false;
     }
-    if (!fill(app, QStringLiteral("Geben Sie Ihren Namen ein"), account.name) ||
-        !fill(app, QStringLiteral("Geben Sie Ihre E-Mail-Adresse ein"), account.email) ||
-        !fill(app, QStringLiteral("Geben Sie Ihr Passwort ein"), account.password)) {
+    if (!fill(app, QStringLiteral("Ihr Name"), account.name) ||
+        !fill(app, QStringLiteral("Email"), account.email) ||
+        !fill(app, QStringLiteral("Passwort"), account.password)) {
         return false;
     }
     app.screenshot(step(stepPrefix, QStringLiteral("sign-up")));
@@ -102,8 +103,8 @@ bool signInThroughScreens(E2eApp& app, const E2eAccount& account, const QString&
         !app.waitFor(QStringLiteral("Anmelden"), kButton)) {
         return false;
     }
-    if (!fill(app, QStringLiteral("Geben Sie Ihre E-Mail-Adresse ein"), account.email) ||
-        !fill(app, QStringLiteral("Geben Sie Ihr Passwort ein"), account.password)) {
+    if (!fill(app, QStringLiteral("Email"), account.email) ||
+        !fill(app, QStringLiteral("Passwort"), account.password)) {
         return false;
     }
     app.screenshot(step(stepPrefix, QStringLiteral("sign-in")));

@@ -8,10 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
-#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
@@ -31,11 +32,16 @@ std::optional<QString> E2eApp::skipReason() {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         return QStringLiteral("xdotool is not installed");
     }
+    if (QProcess::execute(
+            QStringLiteral(TALVO_E2E_PYTHON),
+            {QStringLiteral("-c"), QStringLiteral("import gi; gi.require_version('Atspi', '2.0')")}) != 0) {
+        return QStringLiteral("the AT-SPI bindings for " TALVO_E2E_PYTHON
+                              " are not installed (python3-pyatspi)");
+    }
     return std::nullopt;
 }
 
 E2eApp::E2eApp(QString name) : name_(std::move(name)) {
-    probe_ = home_.filePath(QStringLiteral("probe.json"));
     QDir(home_.path()).mkpath(QStringLiteral(".config"));
     QDir(home_.path()).mkpath(QStringLiteral(".local/share"));
     QDir(home_.path()).mkpath(QStringLiteral(".cache"));
@@ -122,7 +128,8 @@ bool E2eApp::start() {
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral(".local/share")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home_.filePath(QStringLiteral(".cache")));
     environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home_.filePath(QStringLiteral("Documents")));
-    environment.insert(QStringLiteral("TALVO_E2E_PROBE_FILE"), probe_);
+    // Qt joins the accessibility bus only when asked or when a screen reader runs.
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
     if (!browser_.isEmpty()) {
@@ -135,7 +142,7 @@ bool E2eApp::start() {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setWorkingDirectory(home_.path());
     // A restart must not find the controls of the previous run.
-    QFile::remove(probe_);
+    stopReader();
     QString program = QStringLiteral(TALVO_APP_PATH);
     if (withoutPlugin_) {
         const QString alone = home_.filePath(QStringLiteral("program-alone/talvo_app"));
@@ -149,6 +156,7 @@ bool E2eApp::start() {
 }
 
 void E2eApp::stop() {
+    stopReader();
     if (process_.state() == QProcess::NotRunning) {
         return;
     }
@@ -167,30 +175,117 @@ QString E2eApp::output() const {
     return output_;
 }
 
-QList<Element> E2eApp::elements() const {
-    QFile file(probe_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+bool Element::is(const QString& wanted) const {
+    if (wanted == QStringLiteral("button")) {
+        return kind == QStringLiteral("button") || kind == QStringLiteral("switch") ||
+               kind == QStringLiteral("radio");
     }
-    QList<Element> result;
-    const QJsonArray array = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("elements")).toArray();
-    for (const QJsonValue& value : array) {
+    return wanted.isEmpty() || kind == wanted;
+}
+
+namespace {
+QString kindOf(const QString& role, bool multiLine) {
+    static const QHash<QString, QString> kinds{
+        {QStringLiteral("push button"), QStringLiteral("button")},
+        {QStringLiteral("check box"), QStringLiteral("switch")},
+        {QStringLiteral("toggle button"), QStringLiteral("switch")},
+        {QStringLiteral("switch"), QStringLiteral("switch")},
+        {QStringLiteral("radio button"), QStringLiteral("radio")},
+        {QStringLiteral("text"), QStringLiteral("field")},
+        {QStringLiteral("entry"), QStringLiteral("field")},
+        {QStringLiteral("password text"), QStringLiteral("field")},
+        {QStringLiteral("label"), QStringLiteral("label")},
+        {QStringLiteral("static"), QStringLiteral("label")},
+        {QStringLiteral("list item"), QStringLiteral("row")},
+        {QStringLiteral("table cell"), QStringLiteral("row")},
+        {QStringLiteral("list"), QStringLiteral("list")},
+        {QStringLiteral("table"), QStringLiteral("list")},
+    };
+    const QString kind = kinds.value(role, role);
+    return kind == QStringLiteral("field") && multiLine ? QStringLiteral("editor") : kind;
+}
+
+QRect rectOf(const QJsonObject& o) {
+    return {o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+            o.value(QStringLiteral("w")).toInt(), o.value(QStringLiteral("h")).toInt()};
+}
+} // namespace
+
+void E2eApp::stopReader() const {
+    if (!reader_) {
+        return;
+    }
+    reader_->closeWriteChannel(); // it ends at the end of its input
+    if (!reader_->waitForFinished(5000)) {
+        reader_->kill();
+        reader_->waitForFinished(5000);
+    }
+    reader_.reset();
+}
+
+std::optional<E2eApp::Screen> E2eApp::screen() const {
+    if (!running()) {
+        return std::nullopt;
+    }
+    if (!reader_) {
+        reader_ = std::make_unique<QProcess>();
+        reader_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader_->start(QStringLiteral(TALVO_E2E_PYTHON),
+                       {QStringLiteral(TALVO_E2E_ATSPI_SCREEN), QStringLiteral("--pid"),
+                        QString::number(process_.processId())});
+        if (!reader_->waitForStarted(10000)) {
+            reader_.reset();
+            return std::nullopt;
+        }
+    }
+    // A reading the program could not give whole (busy, or a control went away meanwhile) is asked again:
+    // a missing control must never pass for one that is gone.
+    QElapsedTimer timer;
+    timer.start();
+    QJsonObject answer;
+    do {
+        reader_->write("screen\n");
+        while (!reader_->canReadLine()) {
+            if (reader_->state() == QProcess::NotRunning || timer.elapsed() > 30000) {
+                stopReader(); // a fresh reader next time
+                return std::nullopt;
+            }
+            reader_->waitForReadyRead(1000);
+        }
+        answer = QJsonDocument::fromJson(reader_->readLine()).object();
+    } while (answer.value(QStringLiteral("incomplete")).toBool() && timer.elapsed() < 30000);
+    if (answer.value(QStringLiteral("incomplete")).toBool()) {
+        return std::nullopt;
+    }
+    Screen result{rectOf(answer.value(QStringLiteral("window")).toObject()), {}};
+    for (const QJsonValue& value : answer.value(QStringLiteral("elements")).toArray()) {
         const QJsonObject o = value.toObject();
-        result.append({o.value(QStringLiteral("kind")).toString(), o.value(QStringLiteral("text")).toString(),
-                       QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
-                             o.value(QStringLiteral("w")).toInt(), o.value(QStringLiteral("h")).toInt()),
-                       o.value(QStringLiteral("enabled")).toBool(true),
-                       o.contains(QStringLiteral("checked")) ? std::optional(o.value(QStringLiteral("checked")).toBool())
-                                                             : std::nullopt,
-                       o.value(QStringLiteral("rows")).toInt(-1)});
+        result.elements.append({kindOf(o.value(QStringLiteral("role")).toString(),
+                                       o.value(QStringLiteral("multiLine")).toBool()),
+                                o.value(QStringLiteral("name")).toString(), rectOf(o),
+                                o.value(QStringLiteral("enabled")).toBool(true),
+                                o.contains(QStringLiteral("checked"))
+                                    ? std::optional(o.value(QStringLiteral("checked")).toBool())
+                                    : std::nullopt,
+                                o.value(QStringLiteral("rows")).toInt(-1)});
     }
     return result;
 }
 
+QList<Element> E2eApp::elements() const {
+    const std::optional<Screen> now = screen();
+    return now ? now->elements : QList<Element>();
+}
+
 std::optional<Element> E2eApp::find(const QString& text, const QString& kind) const {
-    for (const Element& element : elements()) {
-        if ((kind.isEmpty() || element.kind == kind) && element.text == text) {
-            return element;
+    return findIn(elements(), text, kind);
+}
+
+std::optional<Element> E2eApp::findIn(const QList<Element>& all, const QString& text, const QString& kind) {
+    // Of several, the last in the tree: it is painted over the others (a modal over its page).
+    for (auto element = all.crbegin(); element != all.crend(); ++element) {
+        if (element->is(kind) && element->text == text) {
+            return *element;
         }
     }
     return std::nullopt;
@@ -212,7 +307,7 @@ QStringList E2eApp::tileTexts(const QString& title) const {
     const QList<Element> all = elements();
     QStringList texts;
     for (const Element& tile : all) {
-        if (tile.kind != QStringLiteral("tile") || tile.text != title) {
+        if (!tile.is(QStringLiteral("button")) || tile.text != title) {
             continue;
         }
         for (const Element& label : all) {
@@ -233,17 +328,18 @@ bool E2eApp::waitFor(const QString& text, const QString& kind, Timeout timeout) 
 }
 
 bool E2eApp::waitUntilGone(const QString& text, const QString& kind, Timeout timeout) const {
-    return poll([&] { return !find(text, kind).has_value(); }, timeout);
+    // Only a whole reading of the screen tells that something is gone.
+    return poll(
+        [&] {
+            const std::optional<Screen> now = screen();
+            return now && !findIn(now->elements, text, kind).has_value();
+        },
+        timeout);
 }
 
 QRect E2eApp::windowRect() const {
-    QFile file(probe_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QJsonObject window = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
-    return {window.value(QStringLiteral("x")).toInt(), window.value(QStringLiteral("y")).toInt(),
-            window.value(QStringLiteral("w")).toInt(), window.value(QStringLiteral("h")).toInt()};
+    const std::optional<Screen> now = screen();
+    return now ? now->window : QRect();
 }
 
 QSize E2eApp::windowSize() const { return windowRect().size(); }
@@ -251,8 +347,9 @@ QSize E2eApp::windowSize() const { return windowRect().size(); }
 bool E2eApp::reveal(const QString& text, const QString& kind) {
     std::optional<QRect> last;
     for (int turn = 0; turn < 30; ++turn) {
-        const std::optional<Element> element = find(text, kind);
-        const QRect window = windowRect();
+        const std::optional<Screen> now = screen();
+        const std::optional<Element> element = now ? findIn(now->elements, text, kind) : std::nullopt;
+        const QRect window = now ? now->window : QRect();
         if (!element || window.isEmpty()) {
             return false;
         }
@@ -267,7 +364,7 @@ bool E2eApp::reveal(const QString& text, const QString& kind) {
         const QString button = rect.center().y() < clear.top() ? QStringLiteral("4") : QStringLiteral("5");
         x({QStringLiteral("mousemove"), QString::number(window.center().x()), QString::number(window.center().y()),
            QStringLiteral("click"), button});
-        // The probe writes what moved within its period.
+        // The page scrolls smoothly.
         orvel::testing::runUntil([] { return false; }, std::chrono::milliseconds(300));
     }
     return false;

@@ -8,27 +8,33 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace talvo::e2e {
 
-// One visible control of the running program, as its probe reports it.
+// One showing node of the running program's accessibility tree, as a screen reader finds it.
 struct Element {
-    // button, tile, tappable (text = tooltip), field (text = placeholder), editor (multi-line: placeholder
-    // or accessible name), label, tooltip (a badge with a tooltip: its text), row (a visible row of a list:
-    // the text it shows), list
+    // From its role: button (a push button), switch (a check box or switch), radio (one of several
+    // choices), field (a one-line text field), editor (a multi-line one), label, row (a row of a list that
+    // can be seen: the text it shows), list; any other role by its AT-SPI name.
     QString kind;
-    QString text;
-    QRect rect;   // screen coordinates
+    QString text; // its accessible name: a button's label or tooltip, a tile's title, a field's label
+    QRect rect;   // screen coordinates; a row's is the part its list shows
     bool enabled = true;
-    std::optional<bool> checked; // a switch tile's value; whether a toggle button is the chosen one
+    std::optional<bool> checked; // a switch's value; whether a choice is the chosen one
     int rows = -1;               // how many rows a list holds
+
+    // Whether it is of `kind`: empty matches everything, "button" every control that is pressed (push
+    // buttons, switches and choices).
+    bool is(const QString& kind) const;
 };
 
 // The real talvo_app under the test display, as a person would use it: its own temporary HOME and XDG
 // directories, the test keyring (the session's D-Bus), PulseAudio and the local server of the test
 // services. It is driven with X input (xdotool) and screenshots go to $TALVO_ARTIFACTS/e2e-<name>-*.png.
-// Where the controls are comes from the program's probe file (TALVO_E2E_PROBE_FILE).
+// Where the controls are comes from its accessibility tree over AT-SPI (atspi_screen.py), which Qt
+// exposes when QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set in the program's environment.
 class E2eApp {
 public:
     using Timeout = std::chrono::milliseconds;
@@ -63,6 +69,7 @@ public:
     qint64 processId() const { return process_.processId(); }
 
     QList<Element> elements() const;
+    // The control of `kind` named `text`; of several, the one painted on top (a modal's over its page).
     std::optional<Element> find(const QString& text, const QString& kind = {}) const;
     bool waitFor(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
     // The texts shown inside the tile titled `title` other than its title (its value, its subtitle).
@@ -71,9 +78,9 @@ public:
     bool waitUntilGone(const QString& text, const QString& kind = {}, Timeout timeout = kDefaultTimeout) const;
     // Turns the mouse wheel over the window until the control lies inside it (long pages scroll).
     bool reveal(const QString& text, const QString& kind = {});
-    // The window's place on the screen in the probe's (Qt) pixels.
+    // The window's place on the screen in Qt's pixels.
     QRect windowRect() const;
-    // The window's size in the probe's (Qt) pixels.
+    // The window's size in Qt's pixels.
     QSize windowSize() const;
     // Waits for the window to have the size the window utilities give a logical size on this display
     // (their DPI rule: 450 x 600 logical is 392 x 523 pixels at 100 dpi).
@@ -101,6 +108,15 @@ public:
     QString output() const;
 
 private:
+    struct Screen {
+        QRect window;
+        QList<Element> elements;
+    };
+    // What the program shows now (nothing while it is not yet on the accessibility bus), or nothing
+    // when it could not be read whole.
+    std::optional<Screen> screen() const;
+    static std::optional<Element> findIn(const QList<Element>& all, const QString& text, const QString& kind);
+    void stopReader() const;
     bool x(const QStringList& arguments) const;
     bool grabWindow(const QString& path) const;
     bool poll(const std::function<bool()>& predicate, Timeout timeout) const;
@@ -108,11 +124,12 @@ private:
 
     QString name_;
     QTemporaryDir home_;
-    QString probe_;
     QString browser_;
     bool withoutPlugin_ = false;
     QProcess process_;
     mutable QString output_;
+    // The accessibility reader of the running program, started on the first look at its screen.
+    mutable std::unique_ptr<QProcess> reader_;
 };
 
 } // namespace talvo::e2e

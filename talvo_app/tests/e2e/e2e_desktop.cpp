@@ -155,10 +155,10 @@ QString clipboardText() {
 
 bool dictateWithRecordButton(E2eApp& app, const QString& phrase) {
     const QString start = QStringLiteral("Aufnahme starten"), stop = QStringLiteral("Aufnahme stoppen");
-    const QString tappable = QStringLiteral("tappable");
-    return app.waitFor(start, tappable) && app.click(start, tappable) && app.waitFor(stop, tappable, seconds(10)) &&
-           speakIntoMicrophone(testing::spokenPcm(phrase)) && app.click(stop, tappable) &&
-           app.waitFor(start, tappable, seconds(10));
+    const QString button = QStringLiteral("button");
+    return app.waitFor(start, button) && app.click(start, button) && app.waitFor(stop, button, seconds(10)) &&
+           speakIntoMicrophone(testing::spokenPcm(phrase)) && app.click(stop, button) &&
+           app.waitFor(start, button, seconds(10));
 }
 
 } // namespace talvo::e2e

@@ -23,7 +23,8 @@ TEST_F(FirstStartE2e, LoadingTermsSignUpAndSignedIn) {
     ASSERT_TRUE(app.waitFor(QStringLiteral("Akzeptieren"), QStringLiteral("button"))) << app.output().toStdString();
     EXPECT_TRUE(app.waitForWindowSize(QSize(450, 600)));
     ASSERT_TRUE(talvo::e2e::acceptTermsThroughScreens(app, QStringLiteral("2")));
-    EXPECT_TRUE(app.find(QStringLiteral("Instanz: Benutzerdefiniert (custom)"), QStringLiteral("tile")).has_value());
+    EXPECT_TRUE(app.find(QStringLiteral("Instanz: Benutzerdefiniert (custom)"), QStringLiteral("button"))
+                    .has_value());
 
     const auto account = talvo::e2e::newAccount(QStringLiteral("Erika Muster"));
     ASSERT_TRUE(talvo::e2e::signUpFromOverview(app, account, QStringLiteral("2"))) << app.output().toStdString();

@@ -15,7 +15,6 @@ using namespace std::chrono;
 namespace {
 
 const QString kButton = QStringLiteral("button");
-const QString kTappable = QStringLiteral("tappable");
 const QString kRow = QStringLiteral("row");
 const QString kLabel = QStringLiteral("label");
 
@@ -33,7 +32,7 @@ protected:
             [&] {
                 const std::optional<talvo::e2e::Element> line = app.find(row, kRow);
                 for (const talvo::e2e::Element& element : app.elements()) {
-                    if (line && element.kind == kTappable && element.text == action &&
+                    if (line && element.is(kButton) && element.text == action &&
                         line->rect.contains(QPoint(line->rect.center().x(), element.rect.center().y()))) {
                         target = element.rect.center();
                         return true;
@@ -68,7 +67,7 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     ASSERT_TRUE(talvo::e2e::dictateWithRecordButton(app, second)) << app.output().toStdString();
     app.screenshot(QStringLiteral("2-two-takes"));
 
-    ASSERT_TRUE(app.click(QStringLiteral("Historie"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Historie"), kButton));
     ASSERT_TRUE(app.waitFor(first, kRow, seconds(30))) << app.output().toStdString();
     ASSERT_TRUE(app.waitFor(second, kRow, seconds(30))) << app.output().toStdString();
     app.screenshot(QStringLiteral("3-history"));
@@ -92,21 +91,19 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
 
     // The details of the other take, played to its end.
     ASSERT_TRUE(clickRowAction(app, first, QStringLiteral("Training")));
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(10)))
-        << app.output().toStdString();
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kButton, seconds(10))) << app.output().toStdString();
     app.screenshot(QStringLiteral("7-details"));
-    ASSERT_TRUE(app.click(QStringLiteral("Abspielen"), kTappable));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Pause"), kTappable, seconds(5)));
+    ASSERT_TRUE(app.click(QStringLiteral("Abspielen"), kButton));
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Pause"), kButton, seconds(5)));
     app.screenshot(QStringLiteral("8-playing"));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kTappable, seconds(15)))
-        << "the playback did not end";
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Abspielen"), kButton, seconds(15))) << "the playback did not end";
 
     // The corrected transcript is saved while typing: back in the history the take shows it.
     ASSERT_TRUE(app.click(QStringLiteral("Transkript"), QStringLiteral("editor")));
     ASSERT_TRUE(app.key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(app.typeText(corrected));
     app.screenshot(QStringLiteral("9-edited"));
-    ASSERT_TRUE(app.click(QStringLiteral("Zurück"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Zurück"), kButton));
     ASSERT_TRUE(app.waitFor(corrected, kRow, seconds(10))) << "the correction was not saved";
     EXPECT_FALSE(app.find(first, kRow).has_value());
     app.screenshot(QStringLiteral("10-corrected-in-history"));
@@ -115,18 +112,20 @@ TEST_F(HistoryE2e, CopyDeleteDetailsPlaybackEditAndTraining) {
     ASSERT_TRUE(clickRowAction(app, corrected, QStringLiteral("Training")));
     ASSERT_TRUE(app.waitFor(QStringLiteral("Absenden"), kButton, seconds(10)));
     ASSERT_TRUE(app.click(QStringLiteral("Absenden"), kButton));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Zum Training freigegeben"), QStringLiteral("tile"), seconds(20)))
+    EXPECT_TRUE(
+        app.waitFor(QStringLiteral("Zum Training freigegeben"), QStringLiteral("button"), seconds(20)))
         << app.output().toStdString();
     EXPECT_FALSE(app.find(QStringLiteral("Absenden"), kButton).has_value());
     app.screenshot(QStringLiteral("11-submitted"));
 
     // In the history the take now carries the submitted badge instead of the training action.
-    ASSERT_TRUE(app.click(QStringLiteral("Zurück"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Zurück"), kButton));
     ASSERT_TRUE(app.waitFor(corrected, kRow, seconds(10)));
     ASSERT_TRUE(app.hover(corrected, kRow));
-    EXPECT_TRUE(app.waitFor(QStringLiteral("Zum Training eingereicht"), QStringLiteral("tooltip"), seconds(5)));
-    EXPECT_TRUE(app.find(QStringLiteral("Kopieren"), kTappable).has_value());
-    EXPECT_FALSE(app.find(QStringLiteral("Training"), kTappable).has_value());
+    // The badge is named by its tooltip.
+    EXPECT_TRUE(app.waitFor(QStringLiteral("Zum Training eingereicht"), {}, seconds(5)));
+    EXPECT_TRUE(app.find(QStringLiteral("Kopieren"), kButton).has_value());
+    EXPECT_FALSE(app.find(QStringLiteral("Training"), kButton).has_value());
     app.screenshot(QStringLiteral("12-submitted-in-history"));
 }
 

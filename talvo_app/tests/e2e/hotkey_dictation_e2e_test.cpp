@@ -53,12 +53,13 @@ TEST_P(HotkeyDictationE2e, TranscriptLandsInTheFocusedProgramAndInTheHistory) {
     if (compact) {
         EXPECT_TRUE(app.waitForWindowSize(QSize(320, 120))) << app.windowSize().width() << "x" << app.windowSize().height();
     }
-    ASSERT_TRUE(app.waitFor(QStringLiteral("Aufnahme starten"), QStringLiteral("tappable")));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("Aufnahme starten"), QStringLiteral("button")));
     app.screenshot(QStringLiteral("2-home"));
 
     ASSERT_TRUE(target.focus());
     ASSERT_TRUE(talvo::e2e::pressKey(QStringLiteral("Super_R")));
-    const bool recording = app.waitFor(QStringLiteral("Aufnahme stoppen"), QStringLiteral("tappable"), seconds(10));
+    const bool recording =
+        app.waitFor(QStringLiteral("Aufnahme stoppen"), QStringLiteral("button"), seconds(10));
     if (recording) {
         app.screenshot(QStringLiteral("3-recording"));
         EXPECT_TRUE(talvo::e2e::speakIntoMicrophone(talvo::testing::spokenPcm(phrase)));
@@ -74,7 +75,7 @@ TEST_P(HotkeyDictationE2e, TranscriptLandsInTheFocusedProgramAndInTheHistory) {
     if (compact) {
         // Back in the program (the other one had the focus), its history: the window grows to the standard size.
         ASSERT_TRUE(app.activate());
-        ASSERT_TRUE(app.click(QStringLiteral("Historie"), QStringLiteral("tappable")));
+        ASSERT_TRUE(app.click(QStringLiteral("Historie"), QStringLiteral("button")));
         EXPECT_TRUE(app.waitForWindowSize(QSize(450, 600)));
     }
     EXPECT_TRUE(app.waitFor(phrase, QStringLiteral("row"))) << "the take is not in the history";

@@ -23,7 +23,6 @@ namespace {
 const QString kButton = QStringLiteral("button");
 const QString kLabel = QStringLiteral("label");
 const QString kRow = QStringLiteral("row");
-const QString kTappable = QStringLiteral("tappable");
 
 class PendingTakesE2e : public talvo::e2e::E2eTest<::testing::Test, talvo::e2e::Microphone::needed> {
 protected:
@@ -103,8 +102,8 @@ TEST_F(PendingTakesE2e, ATakeInterruptedByAKillIsRecoveredAtTheNextStartAndSent)
     ASSERT_TRUE(startSignedIn(app)) << app.output().toStdString();
 
     const QString start = QStringLiteral("Aufnahme starten"), stop = QStringLiteral("Aufnahme stoppen");
-    ASSERT_TRUE(app.waitFor(start, kTappable) && app.click(start, kTappable));
-    ASSERT_TRUE(app.waitFor(stop, kTappable, seconds(10)));
+    ASSERT_TRUE(app.waitFor(start, kButton) && app.click(start, kButton));
+    ASSERT_TRUE(app.waitFor(stop, kButton, seconds(10)));
     ASSERT_TRUE(talvo::e2e::speakIntoMicrophone(talvo::testing::spokenPcm(phrase)));
     // A moment of silence after the words, so that they are on disk, not in the encoder's buffer.
     QThread::sleep(1);
@@ -112,10 +111,10 @@ TEST_F(PendingTakesE2e, ATakeInterruptedByAKillIsRecoveredAtTheNextStartAndSent)
     app.stop();
 
     ASSERT_TRUE(app.start());
-    const bool restarted = app.waitFor(QStringLiteral("Historie"), kTappable, seconds(30));
+    const bool restarted = app.waitFor(QStringLiteral("Historie"), kButton, seconds(30));
     app.screenshot(QStringLiteral("2-restarted"));
     ASSERT_TRUE(restarted) << app.output().toStdString();
-    ASSERT_TRUE(app.click(QStringLiteral("Historie"), kTappable));
+    ASSERT_TRUE(app.click(QStringLiteral("Historie"), kButton));
     ASSERT_TRUE(app.waitFor(QStringLiteral("Programm wurde beendet, bevor die Aufnahme gesendet war"), kLabel,
                             seconds(30)))
         << app.output().toStdString();

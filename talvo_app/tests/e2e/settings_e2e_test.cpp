@@ -11,8 +11,6 @@ using talvo::e2e::E2eApp;
 namespace {
 
 const QString kButton = QStringLiteral("button");
-const QString kTile = QStringLiteral("tile");
-const QString kTappable = QStringLiteral("tappable");
 
 // The choices made through a selection modal: the settings tile, the item chosen in its modal, and the
 // value the tile then shows.
@@ -35,25 +33,28 @@ const QString kCapturedHotkey = QStringLiteral("Ctrl (Links) + K");
 class SettingsE2e : public talvo::e2e::E2eTest<> {};
 
 bool openSettings(E2eApp& app) {
-    return app.waitFor(QStringLiteral("Einstellungen"), kTappable) && app.click(QStringLiteral("Einstellungen"), kTappable) &&
-           app.waitFor(QStringLiteral("Erscheinungsbild"), kTile);
+    return app.waitFor(QStringLiteral("Einstellungen"), kButton) &&
+           app.click(QStringLiteral("Einstellungen"), kButton) &&
+           app.waitFor(QStringLiteral("Erscheinungsbild"), kButton);
 }
 
 // Scrolls to the control first: the settings page is longer than the window.
 bool tap(E2eApp& app, const QString& text, const QString& kind) { return app.reveal(text, kind) && app.click(text, kind); }
 
-bool clickTile(E2eApp& app, const QString& title) { return tap(app, title, kTile); }
+bool clickTile(E2eApp& app, const QString& title) {
+    return tap(app, title, kButton);
+}
 
 // Opens a tile's modal, picks `item` (a control of `kind`) in it and waits until the modal is gone, so
 // that the next tile can be clicked.
-bool chooseInModal(E2eApp& app, const QString& tile, const QString& item, const QString& kind = kTile) {
+bool chooseInModal(E2eApp& app, const QString& tile, const QString& item, const QString& kind = kButton) {
     return clickTile(app, tile) && app.waitFor(item, kind) && app.click(item, kind) && app.waitUntilGone(item, kind);
 }
 
 QSet<QString> tileTitles(const E2eApp& app) {
     QSet<QString> titles;
     for (const auto& element : app.elements()) {
-        if (element.kind == kTile) {
+        if (element.is(kButton)) {
             titles.insert(element.text);
         }
     }
@@ -69,7 +70,9 @@ QString pickMicrophone(E2eApp& app) {
     QString device;
     for (int attempt = 0; attempt < 100 && device.isEmpty(); ++attempt) {
         for (const auto& element : app.elements()) {
-            if (element.kind == kTile && element.enabled && !before.contains(element.text)) {
+            // The devices are the choices of the modal; the current one is checked.
+            if (element.kind == QStringLiteral("radio") && !element.checked.value_or(false) &&
+                !before.contains(element.text)) {
                 device = element.text;
                 break;
             }
@@ -79,7 +82,8 @@ QString pickMicrophone(E2eApp& app) {
         }
     }
     app.screenshot(QStringLiteral("2-microphone-modal"));
-    if (device.isEmpty() || !app.click(device, kTile) || !app.waitUntilGone(QStringLiteral("Zurücksetzen"), kButton)) {
+    if (device.isEmpty() || !app.click(device, QStringLiteral("radio")) ||
+        !app.waitUntilGone(QStringLiteral("Zurücksetzen"), kButton)) {
         return {};
     }
     return device;
@@ -87,7 +91,8 @@ QString pickMicrophone(E2eApp& app) {
 
 bool captureHotkey(E2eApp& app) {
     // The modal opens listening.
-    if (!clickTile(app, QStringLiteral("Hotkey")) || !app.waitFor(QStringLiteral("Auf Hotkey lauschen..."), kTappable)) {
+    if (!clickTile(app, QStringLiteral("Hotkey")) ||
+        !app.waitFor(QStringLiteral("Auf Hotkey lauschen..."), kButton)) {
         app.screenshot(QStringLiteral("2-no-hotkey-modal"));
         ADD_FAILURE() << "no listening hotkey modal";
         return false;
@@ -99,14 +104,14 @@ bool captureHotkey(E2eApp& app) {
         return false;
     }
     app.screenshot(QStringLiteral("2-hotkey-captured"));
-    return app.click(QStringLiteral("Speichern"), kButton) &&
-           app.waitUntilGone(QStringLiteral("Speichern"), kButton) && app.waitFor(kCapturedHotkey, kTappable);
+    return app.click(QStringLiteral("Speichern"), kButton) && app.waitUntilGone(QStringLiteral("Speichern"), kButton) &&
+           app.waitFor(kCapturedHotkey, kButton);
 }
 
 // Whether the theme button is the chosen one, once it is or after a short wait (the screen rebuilds).
 bool themeChosen(E2eApp& app, const QString& tooltip) {
     for (int attempt = 0; attempt < 50; ++attempt) {
-        const auto button = app.find(tooltip, kTappable);
+        const auto button = app.find(tooltip, kButton);
         if (button && button->checked.value_or(false)) {
             return true;
         }
@@ -117,10 +122,10 @@ bool themeChosen(E2eApp& app, const QString& tooltip) {
 
 // Whether the switch tile shows "on", once it shows `expected` or after a short wait.
 bool switchOn(E2eApp& app, const QString& title, bool expected = true) {
-    app.reveal(title, kTile);
+    app.reveal(title, kButton);
     bool on = false;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        const auto tile = app.find(title, kTile);
+        const auto tile = app.find(title, kButton);
         on = tile && tile->checked.value_or(false);
         if (on == expected) {
             break;
@@ -145,7 +150,7 @@ TEST_F(SettingsE2e, EverySettingSurvivesARestart) {
     ASSERT_TRUE(openSettings(app));
     const double lightBrightness = app.brightness();
     app.screenshot(QStringLiteral("2-settings-before"));
-    ASSERT_TRUE(tap(app, QStringLiteral("Dunkel"), kTappable));
+    ASSERT_TRUE(tap(app, QStringLiteral("Dunkel"), kButton));
     ASSERT_TRUE(themeChosen(app, QStringLiteral("Dunkel")));
     for (const ModalChoice& choice : kModalChoices) {
         SCOPED_TRACE(choice.tile.toStdString());
@@ -178,13 +183,13 @@ TEST_F(SettingsE2e, EverySettingSurvivesARestart) {
         EXPECT_TRUE(switchOn(app, title)) << title.toStdString();
     }
     EXPECT_TRUE(app.waitForTileText(QStringLiteral("Mikrofon"), microphone));
-    EXPECT_TRUE(app.reveal(kCapturedHotkey, kTappable));
+    EXPECT_TRUE(app.reveal(kCapturedHotkey, kButton));
 
     // Undo what makes screenshots unreadable without a compositor, reset the microphone, choose the compact view.
     ASSERT_TRUE(clickTile(app, QStringLiteral("Durchscheinendes Fenster")));
     ASSERT_TRUE(chooseInModal(app, QStringLiteral("Mikrofon"), QStringLiteral("Zurücksetzen"), kButton));
     EXPECT_TRUE(app.waitForTileText(QStringLiteral("Mikrofon"), QStringLiteral("Standard")));
-    ASSERT_TRUE(tap(app, QStringLiteral("Hell"), kTappable));
+    ASSERT_TRUE(tap(app, QStringLiteral("Hell"), kButton));
     ASSERT_TRUE(themeChosen(app, QStringLiteral("Hell")));
     ASSERT_TRUE(chooseInModal(app, QStringLiteral("Ansicht"), QStringLiteral("Kompakt")));
     EXPECT_TRUE(app.waitForTileText(QStringLiteral("Ansicht"), QStringLiteral("Kompakt")));

@@ -91,7 +91,8 @@ TEST_F(SingleSignOnE2e, SignsInThroughTheBrowserAndLandsSignedIn) {
     ASSERT_TRUE(app.waitFor(ssoButton, QStringLiteral("button")));
     ASSERT_TRUE(app.click(ssoButton, QStringLiteral("button")));
 
-    const bool signedIn = app.waitFor(QStringLiteral("Account"), QStringLiteral("tappable"), std::chrono::seconds(90));
+    const bool signedIn =
+        app.waitFor(QStringLiteral("Account"), QStringLiteral("button"), std::chrono::seconds(90));
     app.screenshot(QStringLiteral("2-signed-in"));
     EXPECT_TRUE(app.waitFor(account.name, QStringLiteral("label")));
     QFile log(browserLog);
