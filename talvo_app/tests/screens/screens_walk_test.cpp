@@ -183,7 +183,7 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
          page([](QWidget* c) { return new LoginOverviewPage(c); }),
          [this](QWidget* p) {
              openOver(ChangeServerConfigModal(appCore->serverConfigBloc).open(p));
-             clickTile(ChangeServerConfigModal::customTileTitle);
+             clickTile(ChangeServerConfigModal::customTileTitle());
              runUntil([] { return false; }, std::chrono::milliseconds(250));
          },
          QStringLiteral("Text")},
