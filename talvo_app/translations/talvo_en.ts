@@ -186,7 +186,7 @@
     </message>
     <message>
         <source>„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder https:// ein, zum Beispiel https://talvo.example.org/api.</source>
-        <translation>“%1” is not a valid address. Enter the instance's API URL with http:// or https://, for example https://talvo.example.org/api.</translation>
+        <translation>“%1” is not a valid address. Enter the instance&apos;s API URL with http:// or https://, for example https://talvo.example.org/api.</translation>
     </message>
 </context>
 <context>
@@ -541,6 +541,13 @@ The recording could not be kept: </translation>
     <message>
         <source>Historie</source>
         <translation>History</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryRowAccessible</name>
+    <message>
+        <source>%1, Länge %2</source>
+        <translation>%1, length %2</translation>
     </message>
 </context>
 <context>
@@ -909,8 +916,8 @@ Address: </translation>
         <translation>(no text recognised)</translation>
     </message>
     <message>
-        <source>Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: "%1" vom %2 löschen möchten?</source>
-        <translation>Are you sure you want to delete this recording with the transcript "%1" of %2?</translation>
+        <source>Sind Sie sicher, dass Sie diese Aufzeichnung mit dem Transkript: &quot;%1&quot; vom %2 löschen möchten?</source>
+        <translation>Are you sure you want to delete this recording with the transcript &quot;%1&quot; of %2?</translation>
     </message>
 </context>
 <context>
@@ -1214,7 +1221,7 @@ Address: </translation>
     </message>
     <message>
         <source>Wie die Sprache des Systems</source>
-        <translation>Like the system's language</translation>
+        <translation>Like the system&apos;s language</translation>
     </message>
     <message>
         <source>Sprache auswählen</source>
