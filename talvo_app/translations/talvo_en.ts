@@ -150,7 +150,7 @@
         <translation>Set hotkeys and test dictation devices</translation>
     </message>
     <message>
-        <source>Auf Standard zurücksetzen</source>
+        <source>Zurücksetzen</source>
         <translation>Reset to default</translation>
     </message>
     <message>

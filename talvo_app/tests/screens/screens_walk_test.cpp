@@ -7,6 +7,7 @@
 #include "../support/text_fit.h"
 
 #include "talvo_app/actions/recording_actions.h"
+#include "talvo_app/i18n/ui_language.h"
 #include "talvo_app/blocs/dictation/dictation_trigger.h"
 #include "talvo_app/blocs/hid/hid_bloc.h"
 #include "talvo_app/core/login_core.h"
@@ -198,7 +199,7 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
              forgot = ForgotPasswordModal::create(email, serverCore->authBloc->loginController());
              openOver(forgot->open(p));
          },
-         QStringLiteral("Email-Adresse")},
+         QStringLiteral("E-Mail-Adresse")},
         {QStringLiteral("login-sign-up"),
          kExpanded,
          true,
@@ -262,13 +263,15 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
     };
     // The languages the program speaks; each screen is walked in each.
     const std::vector<std::pair<QString, QLocale>> languages{
-        {QStringLiteral("de"), QLocale(QLocale::German)}};
+        {QStringLiteral("de"), QLocale(QLocale::German, QLocale::Germany)},
+        {QStringLiteral("en"), QLocale(QLocale::English, QLocale::UnitedStates)}};
     const std::vector<std::pair<QString, orvel::Brightness>> themes{
         {QStringLiteral("light"), orvel::Brightness::light},
         {QStringLiteral("dark"), orvel::Brightness::dark}};
     int checkedTexts = 0;
     for (const auto& [language, languageLocale] : languages) {
         locale = languageLocale;
+        installUiLanguage(languageLocale);
         for (const Screen& screen : screens) {
             for (const auto& [theme, brightness] : themes) {
                 const QString name = QStringLiteral("screen-%1-%2-%3").arg(screen.name, theme, language);
@@ -281,7 +284,8 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
                 }
                 drainEvents();
                 ASSERT_EQ(window->size(), screen.size) << "the window was not at the view's smallest size";
-                if (!screen.firstFocus.isEmpty()) {
+                // The names below are the German ones; where the focus starts does not depend on the language.
+                if (!screen.firstFocus.isEmpty() && language == QStringLiteral("de")) {
                     EXPECT_EQ(focusedName().toStdString(), screen.firstFocus.toStdString());
                 }
                 const QStringList cut = cutTexts(window.get());
@@ -291,6 +295,7 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
             }
         }
     }
+    installUiLanguage(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_GT(checkedTexts, 100) << "the screens were not built";
 }
 

@@ -268,7 +268,7 @@ TEST_F(SettingsPageTest, HotkeyCaptureSavesResetsAndDismisses) {
     click(tileTitled(page, QStringLiteral("Hotkey")));
     area = findOne<HotkeyInputArea>(app.get());
     ASSERT_NE(area, nullptr);
-    click(buttonLabelled(openModal(app.get()), QStringLiteral("Auf Standard zurücksetzen")));
+    click(buttonLabelled(openModal(app.get()), QStringLiteral("Zurücksetzen")));
     ASSERT_TRUE(runUntil([&] { return !area->isListeningShown(); }));
     EXPECT_EQ(area->shownHotkey(), QStringLiteral("Win (Rechts)"));
     EXPECT_TRUE(showsText(area, QStringLiteral("Klicken, um das Tastenkürzel festzulegen")));
@@ -282,7 +282,7 @@ TEST_F(SettingsPageTest, HotkeyCaptureSavesResetsAndDismisses) {
     // Tapping the card starts listening again; reset and save stores the default.
     click(tileTitled(page, QStringLiteral("Hotkey")));
     area = findOne<HotkeyInputArea>(app.get());
-    click(buttonLabelled(openModal(app.get()), QStringLiteral("Auf Standard zurücksetzen")));
+    click(buttonLabelled(openModal(app.get()), QStringLiteral("Zurücksetzen")));
     ASSERT_TRUE(runUntil([&] { return !area->isListeningShown(); }));
     click(area);
     ASSERT_TRUE(runUntil([&] { return area->isListeningShown(); }));

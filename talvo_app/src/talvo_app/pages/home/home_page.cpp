@@ -1,5 +1,6 @@
 #include "talvo_app/pages/home/home_page.h"
 
+#include "orvel_components/base/utils/layout.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "talvo_app/blocs/dictation/dictation_bloc.h"
 #include "talvo_app/pages/common/signed_in_page.h"
@@ -48,7 +49,10 @@ void HomePage::build(HomePageType type) {
         list->setEmptyText(noTakesThisSessionText());
         bloc->historyScrollController().attach(list->view(), HistoryScrollController::NewestEnd::bottom);
         column->addWidget(list, 1);
-        column->addWidget(new PendingTakesStrip(content_), 0, Qt::AlignHCenter);
+        // Centred by a container rather than by alignment, as on the history page: an aligned item gets its
+        // preferred width, narrower than the height of its wrapped texts was measured for.
+        auto strip = new PendingTakesStrip(content_);
+        column->addWidget(new orvel::LimitedContainer(strip, strip->maximumWidth()));
         column->addWidget(new RecordingContainer(true, content_));
     } else {
         column->addWidget(new RecordingContainer(true, content_), 1);

@@ -76,7 +76,7 @@ QCoro::Task<QVariant> showHotkeyModal(QWidget* context, std::shared_ptr<SetupHot
         auto actions = new QHBoxLayout;
         actions->setSpacing(12);
         auto reset = new orvel::Button(
-            QCoreApplication::translate("ChangeHotkeysModal", "Auf Standard zurücksetzen"),
+            QCoreApplication::translate("ChangeHotkeysModal", "Zurücksetzen"),
             [bloc] { bloc->resetToDefault(); }, orvel::ButtonType::outline, QStringLiteral("restart_alt"));
         auto save = new orvel::Button(
             QCoreApplication::translate("ChangeHotkeysModal", "Speichern"),

@@ -45,6 +45,7 @@ CupertinoModalPageContainer::CupertinoModalPageContainer(const QString& title, Q
     f.setWeight(QFont::DemiBold);
     titleLabel->setFont(f);
     titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true); // a long title takes a second line rather than being cut
     header->addWidget(titleLabel, 0, 0, 1, 3);
     SimpleTappable::Options options;
     options.padding = QMargins(6, 6, 6, 6);
