@@ -120,10 +120,13 @@ TEST(DesktopTiles, ShowTheirTextsWholeInBothThemes) {
         orvel::testing::drainEvents();
         int checked = 0;
         for (QLabel* label : column->findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) {
+            if (!label->isVisible() || label->text().isEmpty()) {
                 continue;
             }
             ++checked;
+            if (label->wordWrap()) {
+                continue; // a wrapped text is shown whole
+            }
             const bool fits = label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
             const bool elided = label->text().endsWith(QChar(0x2026)) && !label->toolTip().isEmpty();
             EXPECT_TRUE(fits || elided) << label->text().toStdString() << " is cut at " << label->width() << " px";

@@ -186,7 +186,7 @@ TEST_F(DictationTake, PasteTheNativeSideCouldNotCarryOutIsReported) {
     ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }));
 
     EXPECT_EQ(toasts()[0].title, QStringLiteral("Fehler beim Einfügen des Textes"));
-    EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: The text could not be pasted at the cursor"));
+    EXPECT_EQ(toasts()[0].subtitle, QStringLiteral("Exception: Der Text konnte nicht am Cursor eingefügt werden"));
     EXPECT_EQ(rows().size(), 1);
 }
 

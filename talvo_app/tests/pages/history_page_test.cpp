@@ -245,7 +245,7 @@ TEST_F(HistoryPageTest, ScreenReadersReadTheTakesAndUseTheirActions) {
         EXPECT_EQ(item->rect(), QRect(view(page)->viewport()->mapToGlobal(shown.topLeft()), shown.size()));
         EXPECT_EQ(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
     }
-    EXPECT_EQ(list->child(0)->text(QAccessible::Description), QStringLiteral("04.03.2026 09:15, Länge 0:07"));
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description), QStringLiteral("04.03.2026, 09:15, Länge 0:07"));
 
     list->child(0)->actionInterface()->doAction(QStringLiteral("Kopieren"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Hallo Welt"));
