@@ -187,7 +187,7 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
              clickTile(ChangeServerConfigModal::customTileTitle());
              runUntil([] { return false; }, std::chrono::milliseconds(250));
          },
-         QStringLiteral("Text")},
+         QStringLiteral("Server-Adresse")},
         {QStringLiteral("login-sign-in"),
          kExpanded,
          true,
