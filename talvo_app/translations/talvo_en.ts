@@ -188,6 +188,10 @@
         <source>„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder https:// ein, zum Beispiel https://talvo.example.org/api.</source>
         <translation>“%1” is not a valid address. Enter the instance&apos;s API URL with http:// or https://, for example https://talvo.example.org/api.</translation>
     </message>
+    <message>
+        <source>Server-Adresse</source>
+        <translation>Server address</translation>
+    </message>
 </context>
 <context>
     <name>DesktopHeader</name>
