@@ -1,6 +1,8 @@
 #include "talvo_app/utils/hotkey_parser.h"
 #include "talvo_app/utils/logical_keys.h"
 
+#include "support/english_interface.h"
+
 #include <gtest/gtest.h>
 
 using namespace talvo;
@@ -22,6 +24,16 @@ TEST(HotkeyParser, DisplayTexts) {
     for (const auto& c : cases) {
         EXPECT_EQ(parseHotkey(c.keys), QString::fromUtf8(c.text));
     }
+}
+
+// The modifiers' names follow the interface's language.
+TEST(HotkeyParser, DisplayTextsInEnglish) {
+    talvo::testing::EnglishInterface english;
+    EXPECT_EQ(parseHotkey({LogicalKey{LogicalKeys::controlLeft}, LogicalKey{0x6B}}),
+              QStringLiteral("Ctrl (Left) + K"));
+    EXPECT_EQ(parseHotkey({LogicalKey::metaRight()}), QStringLiteral("Win (Right)"));
+    EXPECT_EQ(parseHotkey({LogicalKey{LogicalKeys::shiftRight}, LogicalKey{LogicalKeys::altLeft}}),
+              QStringLiteral("Shift (Right) + Alt (Left)"));
 }
 
 TEST(LogicalKeys, WindowsCodes) {

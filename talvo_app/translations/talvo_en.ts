@@ -188,6 +188,10 @@
         <source>„%1“ ist keine gültige Adresse. Geben Sie die API-URL der Instanz mit http:// oder https:// ein, zum Beispiel https://talvo.example.org/api.</source>
         <translation>“%1” is not a valid address. Enter the instance&apos;s API URL with http:// or https://, for example https://talvo.example.org/api.</translation>
     </message>
+    <message>
+        <source>Server-Adresse</source>
+        <translation>Server address</translation>
+    </message>
 </context>
 <context>
     <name>DesktopHeader</name>
@@ -626,6 +630,41 @@ The recording could not be kept: </translation>
     </message>
 </context>
 <context>
+    <name>LogicalKeys</name>
+    <message>
+        <source>Ctrl (Links)</source>
+        <translation>Ctrl (Left)</translation>
+    </message>
+    <message>
+        <source>Ctrl (Rechts)</source>
+        <translation>Ctrl (Right)</translation>
+    </message>
+    <message>
+        <source>Shift (Links)</source>
+        <translation>Shift (Left)</translation>
+    </message>
+    <message>
+        <source>Shift (Rechts)</source>
+        <translation>Shift (Right)</translation>
+    </message>
+    <message>
+        <source>Alt (Links)</source>
+        <translation>Alt (Left)</translation>
+    </message>
+    <message>
+        <source>Alt (Rechts)</source>
+        <translation>Alt (Right)</translation>
+    </message>
+    <message>
+        <source>Win (Links)</source>
+        <translation>Win (Left)</translation>
+    </message>
+    <message>
+        <source>Win (Rechts)</source>
+        <translation>Win (Right)</translation>
+    </message>
+</context>
+<context>
     <name>LoginError</name>
     <message>
         <source>Server nicht erreichbar. Bitte Adresse und Verbindung prüfen.</source>
@@ -714,14 +753,6 @@ Address: </translation>
 <context>
     <name>LoginOverviewPage</name>
     <message>
-        <source>Instanz: Benutzerdefiniert (</source>
-        <translation>Instance: custom (</translation>
-    </message>
-    <message>
-        <source>Instanz: </source>
-        <translation>Instance: </translation>
-    </message>
-    <message>
         <source>URL: </source>
         <translation>URL: </translation>
     </message>
@@ -740,6 +771,14 @@ Address: </translation>
     <message>
         <source>Mit E-Mail anmelden</source>
         <translation>Sign in with email</translation>
+    </message>
+    <message>
+        <source>Instanz: Benutzerdefiniert (%1)</source>
+        <translation>Instance: custom (%1)</translation>
+    </message>
+    <message>
+        <source>Instanz: %1</source>
+        <translation>Instance: %1</translation>
     </message>
 </context>
 <context>

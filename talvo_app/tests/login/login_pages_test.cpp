@@ -259,15 +259,20 @@ TEST_F(LoginPagesTest, TabWalkFollowsEachFormFromItsFirstField) {
     const QStringList header{QStringLiteral("Talvo"), QStringLiteral("Einstellungen"),
                              QStringLiteral("Minimieren"), QStringLiteral("Schließen"),
                              QStringLiteral("Zurück")};
+    const QString legalLine = QStringLiteral(
+        "Mit der Registrierung stimmen Sie unseren Nutzungsbedingungen und unserer Datenschutzerklärung zu.");
     const std::vector<std::pair<std::function<QWidget*(QWidget*)>, QStringList>> screens{
         {[](QWidget* context) { return new SignInEmailPage(context); },
          QStringList{QStringLiteral("Email"), QStringLiteral("Passwort"), QStringLiteral("Passwort anzeigen"),
                      QStringLiteral("Anmelden"), QStringLiteral("Passwort vergessen?")} +
              header + QStringList{QStringLiteral("Email")}},
-        // Up to the legal line, whose links are reached inside its one label.
+        // The legal line is one label: Tab stops on it, then on each of its two links, then goes on to the
+        // button below it.
         {[](QWidget* context) { return new SignUpEmailPage(context, {}); },
          QStringList{QStringLiteral("Ihr Name"), QStringLiteral("Email"), QStringLiteral("Passwort"),
-                     QStringLiteral("Passwort anzeigen")}},
+                     QStringLiteral("Passwort anzeigen"), legalLine, legalLine, legalLine,
+                     QStringLiteral("Registrieren")} +
+             header + QStringList{QStringLiteral("Ihr Name")}},
     };
     for (const auto& [build, intended] : screens) {
         SCOPED_TRACE(intended.first().toStdString());

@@ -187,7 +187,7 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
              clickTile(ChangeServerConfigModal::customTileTitle());
              runUntil([] { return false; }, std::chrono::milliseconds(250));
          },
-         QStringLiteral("Text")},
+         QStringLiteral("Server-Adresse")},
         {QStringLiteral("login-sign-in"),
          kExpanded,
          true,
@@ -270,8 +270,10 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
         {QStringLiteral("dark"), orvel::Brightness::dark}};
     int checkedTexts = 0;
     for (const auto& [language, languageLocale] : languages) {
+        // As the program does when its language changes: texts, and the dates and numbers they show.
         locale = languageLocale;
         installUiLanguage(languageLocale);
+        QLocale::setDefault(languageLocale);
         for (const Screen& screen : screens) {
             for (const auto& [theme, brightness] : themes) {
                 const QString name = QStringLiteral("screen-%1-%2-%3").arg(screen.name, theme, language);
@@ -296,6 +298,7 @@ TEST_F(ScreensWalk, TextsFitAndModalsStartAtTheirFirstControl) {
         }
     }
     installUiLanguage(QLocale(QLocale::German, QLocale::Germany));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_GT(checkedTexts, 100) << "the screens were not built";
 }
 

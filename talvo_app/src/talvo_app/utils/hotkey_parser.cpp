@@ -2,6 +2,7 @@
 
 #include "talvo_app/utils/logical_keys.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace talvo {
@@ -26,7 +27,7 @@ QString parseHotkey(const QList<LogicalKey>& keys) {
             continue; // a key we have no name for is skipped
         }
         if (!info->modifierName.isEmpty()) {
-            modifiers << info->modifierName;
+            modifiers << QCoreApplication::translate("LogicalKeys", info->modifierName.toUtf8().constData());
         } else if (isLetterOrNumber(info->label)) {
             others << info->label.toUpper();
         } else if (!info->label.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "talvo_app/utils/logical_keys.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace talvo {
@@ -12,15 +13,23 @@ const QHash<qint64, LogicalKeyInfo>& table() {
             t.insert(id, LogicalKeyInfo{id, label, code, modifierName});
         };
         using namespace LogicalKeys;
-        add(controlLeft, QStringLiteral("Control Left"), 0xA2, QStringLiteral("Ctrl (Links)"));
-        add(controlRight, QStringLiteral("Control Right"), 0xA3, QStringLiteral("Ctrl (Rechts)"));
-        add(shiftLeft, QStringLiteral("Shift Left"), 0xA0, QStringLiteral("Shift (Links)"));
-        add(shiftRight, QStringLiteral("Shift Right"), 0xA1, QStringLiteral("Shift (Rechts)"));
-        add(altLeft, QStringLiteral("Alt Left"), 0xA4, QStringLiteral("Alt (Links)"));
-        add(altRight, QStringLiteral("Alt Right"), 0xA5, QStringLiteral("Alt (Rechts)"));
+        add(controlLeft, QStringLiteral("Control Left"), 0xA2,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Ctrl (Links)")));
+        add(controlRight, QStringLiteral("Control Right"), 0xA3,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Ctrl (Rechts)")));
+        add(shiftLeft, QStringLiteral("Shift Left"), 0xA0,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Shift (Links)")));
+        add(shiftRight, QStringLiteral("Shift Right"), 0xA1,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Shift (Rechts)")));
+        add(altLeft, QStringLiteral("Alt Left"), 0xA4,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Alt (Links)")));
+        add(altRight, QStringLiteral("Alt Right"), 0xA5,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Alt (Rechts)")));
         // The Windows keys' own codes: the default hotkey is held with the right Windows/Super key.
-        add(metaLeft, QStringLiteral("Meta Left"), 0x5B, QStringLiteral("Win (Links)"));
-        add(metaRight, QStringLiteral("Meta Right"), 0x5C, QStringLiteral("Win (Rechts)"));
+        add(metaLeft, QStringLiteral("Meta Left"), 0x5B,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Win (Links)")));
+        add(metaRight, QStringLiteral("Meta Right"), 0x5C,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("LogicalKeys", "Win (Rechts)")));
         add(control, QStringLiteral("Control"), -1, QStringLiteral("Ctrl"));
         add(shift, QStringLiteral("Shift"), -1, QStringLiteral("Shift"));
         add(alt, QStringLiteral("Alt"), -1, QStringLiteral("Alt"));

@@ -13,7 +13,8 @@ struct LogicalKeyInfo {
     qint64 id = 0;
     QString label;        // the key's character, or its standard name where it has none
     int windowsKeyCode;   // -1: no virtual-key code
-    QString modifierName; // display name when the key is a modifier, empty otherwise
+    QString modifierName; // German display name when the key is a modifier (translated where shown), empty
+                          // otherwise
 };
 
 namespace LogicalKeys {

@@ -28,10 +28,10 @@ namespace talvo {
 
 QString serverCardTitle(const ServerConfig& config) {
     if (config.key == QStringLiteral("env") || config.key == QStringLiteral("custom")) {
-        return QCoreApplication::translate("LoginOverviewPage", "Instanz: Benutzerdefiniert (") + config.key +
-               QStringLiteral(")");
+        return QCoreApplication::translate("LoginOverviewPage", "Instanz: Benutzerdefiniert (%1)")
+            .arg(config.key);
     }
-    return QCoreApplication::translate("LoginOverviewPage", "Instanz: ") + config.name;
+    return QCoreApplication::translate("LoginOverviewPage", "Instanz: %1").arg(config.name);
 }
 
 std::optional<QString> serverCardUrl(const ServerConfig& config) {

@@ -133,15 +133,10 @@ ThemeModeToggleTile::ThemeModeToggleTile(QWidget* parent)
       }) {}
 
 HomePageTypeToggleTile::HomePageTypeToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget* context, const std::optional<AppSettings>& settings) -> QWidget* {
-          const HomePageType current = orDefaults(settings).homePageType;
-          orvel::TileOptions options;
-          options.title = QCoreApplication::translate("AppTiles", "Ansicht");
-          options.trailingValue = current == HomePageType::small
-                                      ? QCoreApplication::translate("AppTiles", "Kompakt")
-                                      : QCoreApplication::translate("AppTiles", "Standard");
-          options.showArrow = true;
-          options.onTap = [context, bloc, current] {
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget* context,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
               const QList<ChoiceItem<HomePageType>> items{
                   {HomePageType::expanded, QCoreApplication::translate("AppTiles", "Standard"),
                    QCoreApplication::translate("AppTiles", "volle Oberfläche")},
@@ -153,12 +148,11 @@ HomePageTypeToggleTile::HomePageTypeToggleTile(QWidget* parent)
                   changes.homePageType = type;
                   return changes;
               };
-              orvel::fireAndForget(chooseAndStore<HomePageType>(
-                  context->window(), bloc, QCoreApplication::translate("AppTiles", "Ansicht auswählen"),
-                  items, current, toChanges));
-          };
-          return new orvel::Tile(std::move(options));
-      }) {}
+              return choiceTile<HomePageType>(
+                  context, bloc, QCoreApplication::translate("AppTiles", "Ansicht"),
+                  orDefaults(settings).homePageType, items,
+                  QCoreApplication::translate("AppTiles", "Ansicht auswählen"), toChanges);
+          }) {}
 
 FloatingWindowToggleTile::FloatingWindowToggleTile(QWidget* parent)
     : AppSettingsBuilder(

@@ -98,13 +98,10 @@ AutoPasteTypeToggleTile::AutoPasteTypeToggleTile(QWidget* parent)
       }) {}
 
 LanguageModeToggleTile::LanguageModeToggleTile(QWidget* parent)
-    : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](QWidget* context, const std::optional<AppSettings>& settings) -> QWidget* {
-          const LanguageMode current = orDefaults(settings).languageMode;
-          orvel::TileOptions options;
-          options.title = QCoreApplication::translate("DictationTiles", "Sprachmodus");
-          options.trailingValue = languageText(current);
-          options.showArrow = true;
-          options.onTap = [context, bloc, current] {
+    : AppSettingsBuilder(
+          parent,
+          [bloc = AppSettingsBloc::of(parent)](QWidget* context,
+                                               const std::optional<AppSettings>& settings) -> QWidget* {
               const QList<ChoiceItem<LanguageMode>> items{
                   {LanguageMode::all, languageText(LanguageMode::all),
                    QCoreApplication::translate("DictationTiles",
@@ -121,13 +118,11 @@ LanguageModeToggleTile::LanguageModeToggleTile(QWidget* parent)
                   changes.languageMode = mode;
                   return changes;
               };
-              orvel::fireAndForget(chooseAndStore<LanguageMode>(
-                  context->window(), bloc,
-                  QCoreApplication::translate("DictationTiles", "Sprachmodus auswählen"), items, current,
-                  toChanges));
-          };
-          return new orvel::Tile(std::move(options));
-      }) {}
+              return choiceTile<LanguageMode>(
+                  context, bloc, QCoreApplication::translate("DictationTiles", "Sprachmodus"),
+                  orDefaults(settings).languageMode, items,
+                  QCoreApplication::translate("DictationTiles", "Sprachmodus auswählen"), toChanges);
+          }) {}
 
 QString InputDeviceToggleTile::valueText(const QList<InputDevice>& devices, const std::optional<QString>& selectedId) {
     if (selectedId) {

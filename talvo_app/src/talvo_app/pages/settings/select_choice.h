@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orvel_components/base/modals/select_modal.h"
+#include "orvel_components/base/tiles/tile.h"
+#include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
 #include "orvel_utils/utils/log.h"
 #include "talvo_db/app_settings/app_settings_bloc.h"
@@ -63,6 +65,27 @@ QCoro::Task<> chooseAndStore(QPointer<QWidget> position, std::shared_ptr<AppSett
         AppSettingsChanges changes = toChanges(*chosen);
         co_await storeSettingsChanges(std::move(bloc), std::move(changes));
     }
+}
+
+// A settings tile showing the current choice by its title; a tap opens the selection modal headed
+// `pickTitle` and stores the chosen value through `toChanges`.
+template <typename T>
+QWidget* choiceTile(QWidget* context, std::shared_ptr<AppSettingsBloc> bloc, const QString& title, T current,
+                    QList<ChoiceItem<T>> items, QString pickTitle,
+                    std::function<AppSettingsChanges(T)> toChanges) {
+    orvel::TileOptions options;
+    options.title = title;
+    for (const auto& item : items) {
+        if (item.value == current) {
+            options.trailingValue = item.title;
+        }
+    }
+    options.showArrow = true;
+    options.onTap = [context, bloc, current, items, pickTitle, toChanges] {
+        orvel::fireAndForget(
+            chooseAndStore<T>(context->window(), bloc, pickTitle, items, current, toChanges));
+    };
+    return new orvel::Tile(std::move(options));
 }
 
 } // namespace talvo

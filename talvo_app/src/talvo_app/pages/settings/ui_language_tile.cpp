@@ -25,28 +25,21 @@ QString UiLanguageTile::choiceText(AppLocale locale) {
 UiLanguageTile::UiLanguageTile(QWidget* parent)
     : AppSettingsBuilder(parent, [bloc = AppSettingsBloc::of(parent)](
                                      QWidget* context, const std::optional<AppSettings>& settings) {
-          const AppLocale current = settings ? settings->locale : AppSettings::defaults().locale;
-          orvel::TileOptions options;
-          options.title = QCoreApplication::translate("UiLanguageTile", "Sprache");
-          options.trailingValue = choiceText(current);
-          options.showArrow = true;
-          options.onTap = [context, bloc, current] {
-              const QList<ChoiceItem<AppLocale>> items{
-                  {AppLocale::system, choiceText(AppLocale::system),
-                   QCoreApplication::translate("UiLanguageTile", "Wie die Sprache des Systems")},
-                  {AppLocale::de, choiceText(AppLocale::de), QString()},
-                  {AppLocale::en, choiceText(AppLocale::en), QString()},
-              };
-              std::function<AppSettingsChanges(AppLocale)> toChanges = [](AppLocale locale) {
-                  AppSettingsChanges changes;
-                  changes.locale = locale;
-                  return changes;
-              };
-              orvel::fireAndForget(chooseAndStore<AppLocale>(
-                  context->window(), bloc, QCoreApplication::translate("UiLanguageTile", "Sprache auswählen"),
-                  items, current, toChanges));
+          const QList<ChoiceItem<AppLocale>> items{
+              {AppLocale::system, choiceText(AppLocale::system),
+               QCoreApplication::translate("UiLanguageTile", "Wie die Sprache des Systems")},
+              {AppLocale::de, choiceText(AppLocale::de), QString()},
+              {AppLocale::en, choiceText(AppLocale::en), QString()},
           };
-          return static_cast<QWidget*>(new orvel::Tile(std::move(options)));
+          std::function<AppSettingsChanges(AppLocale)> toChanges = [](AppLocale locale) {
+              AppSettingsChanges changes;
+              changes.locale = locale;
+              return changes;
+          };
+          return choiceTile<AppLocale>(
+              context, bloc, QCoreApplication::translate("UiLanguageTile", "Sprache"),
+              settings ? settings->locale : AppSettings::defaults().locale, items,
+              QCoreApplication::translate("UiLanguageTile", "Sprache auswählen"), toChanges);
       }) {}
 
 } // namespace talvo

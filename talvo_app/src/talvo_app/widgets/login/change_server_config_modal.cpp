@@ -35,7 +35,8 @@ namespace {
 
 QCoro::Task<> askForCustomUrl(QPointer<QWidget> position, orvel::ModalCloser closeSelection) {
     GetTextModal entry{ChangeServerConfigModal::customUrlTitle(), QString(), orvel::ModalType::dialog,
-                       customApiUrlProblem};
+                       customApiUrlProblem,
+                       QCoreApplication::translate("ChangeServerConfigModal", "Server-Adresse")};
     const std::optional<QString> text = co_await entry.open(position);
     // An empty or cancelled entry leaves the selection open.
     if (text && !text->isEmpty()) {

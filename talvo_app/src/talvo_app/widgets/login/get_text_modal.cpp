@@ -14,8 +14,9 @@
 namespace talvo {
 namespace {
 
-QWidget* textEntry(const QString& initialText, const std::function<QString(const QString&)>& validate,
-                   const orvel::ModalCloser& close, const QString& okText) {
+QWidget* textEntry(const QString& initialText, const QString& fieldLabel,
+                   const std::function<QString(const QString&)>& validate, const orvel::ModalCloser& close,
+                   const QString& okText) {
     auto body = new QWidget;
     auto column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
@@ -38,7 +39,7 @@ QWidget* textEntry(const QString& initialText, const std::function<QString(const
         close(QVariant(text));
     };
     orvel::StyledTextfieldOptions options;
-    options.label = QCoreApplication::translate("GetTextModal", "Text");
+    options.label = fieldLabel.isEmpty() ? QCoreApplication::translate("GetTextModal", "Text") : fieldLabel;
     options.onSubmitted = finish;
     auto field = new orvel::StyledTextfield(std::move(options));
     field->setText(initialText);
@@ -55,11 +56,14 @@ QWidget* textEntry(const QString& initialText, const std::function<QString(const
 
 QCoro::Task<std::optional<QString>> GetTextModal::open(QWidget* context) const {
     const QString initial = initialText;
+    const QString label = fieldLabel;
     const auto check = validate;
     const QString okText = orvel::ComponentsLocalizations::of(context).ok;
     orvel::Modal modal;
     modal.body = orvel::ModalBody::simple(
-        [initial, check, okText](const orvel::ModalCloser& close) { return textEntry(initial, check, close, okText); },
+        [initial, label, check, okText](const orvel::ModalCloser& close) {
+            return textEntry(initial, label, check, close, okText);
+        },
         title);
     const orvel::ModalType modalType = type;
     modal.type = [modalType](const QWidget*) { return modalType; };

@@ -16,6 +16,8 @@ struct GetTextModal {
     orvel::ModalType type = orvel::ModalType::dialog;
     // A non-empty answer is shown under the field and keeps the modal open.
     std::function<QString(const QString& text)> validate;
+    // What the field asks for: its label, and its name for screen readers ("Text" when empty).
+    QString fieldLabel;
 
     QCoro::Task<std::optional<QString>> open(QWidget* context) const;
 };
