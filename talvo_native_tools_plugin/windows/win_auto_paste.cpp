@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace talvo_native_tools::windows {
 
@@ -84,17 +85,23 @@ std::wstring Utf8ToWide(std::string_view utf8) {
 }
 
 bool TypeText(const std::wstring& text) {
+    if (text.empty())
+        return true;
+    std::vector<INPUT> strokes;
+    strokes.reserve(2 * text.size());
     for (wchar_t unit : text) {
         if (unit == L'\n') {
-            INPUT newline[4] = {keyInput(VK_SHIFT, 0, 0), keyInput(VK_RETURN, 0, 0),
-                                keyInput(VK_RETURN, 0, KEYEVENTF_KEYUP), keyInput(VK_SHIFT, 0, KEYEVENTF_KEYUP)};
-            SendInput(4, newline, sizeof(INPUT));
+            for (const INPUT& input :
+                 {keyInput(VK_SHIFT, 0, 0), keyInput(VK_RETURN, 0, 0),
+                  keyInput(VK_RETURN, 0, KEYEVENTF_KEYUP), keyInput(VK_SHIFT, 0, KEYEVENTF_KEYUP)})
+                strokes.push_back(input);
         }
-        INPUT character[2] = {keyInput(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE),
-                              keyInput(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP)};
-        if (SendInput(2, character, sizeof(INPUT)) < 2) return false;
+        strokes.push_back(keyInput(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE));
+        strokes.push_back(keyInput(0, static_cast<WORD>(unit), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
     }
-    return true;
+    // One call: the system queues the strokes together, so keys the user presses meanwhile cannot land in
+    // the middle of the text, and there is one hand-over to the system instead of one per character.
+    return SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT)) == strokes.size();
 }
 
 ClipboardPaster::~ClipboardPaster() {

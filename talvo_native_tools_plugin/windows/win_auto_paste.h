@@ -11,8 +11,9 @@ namespace talvo_native_tools::windows {
 
 std::wstring Utf8ToWide(std::string_view utf8);
 
-// Types the text as Unicode key strokes; a line feed is preceded by Shift+Return. Stops at the first
-// stroke the system refuses and answers false.
+// Types the text as Unicode key strokes in one hand-over to the system; a line feed is preceded by
+// Shift+Return. False when the system took fewer strokes than the text needs (it stops at the first it
+// refuses).
 bool TypeText(const std::wstring& text);
 
 // Pastes through the clipboard and then puts back what the user had there. The text is offered with

@@ -2,6 +2,7 @@
 #include "talvo_frame/contrast.h"
 #include "talvo_frame/desktop_container.h"
 #include "talvo_frame/desktop_header.h"
+#include "talvo_frame/talvo_asset.h"
 #include "talvo_frame/translucent_container.h"
 
 #include "orvel_components/themes/app.h"
@@ -9,6 +10,7 @@
 #include "orvel_testing/pointer_drag.h"
 #include "talvo_native_tools/desktop_window_utils/desktop_window_utils.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,6 +63,17 @@ protected:
     std::shared_ptr<RecordingWindowUtils> utils;
 };
 } // namespace
+
+// First in this program, before anything else has loaded an image: the logo on the first screen is read
+// without loading the image format plugins (five shared libraries the first paint does not need).
+TEST(TalvoAssetTest, LogoIsReadWithoutLoadingImageFormatPlugins) {
+    const QPixmap logo = TalvoAsset::logo().toAssetImage();
+    EXPECT_FALSE(logo.isNull());
+    EXPECT_GT(logo.width(), 16);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
+}
 
 TEST_F(DesktopHeaderTest, IsThirtySixHighWithMinimiseAndCloseAtTheEnd) {
     auto header = new DesktopHeader(orvel::Brightness::light, {});

@@ -51,6 +51,16 @@ public:
         key(evdev, true);
         key(evdev, false);
     }
+    // Every keycode's symbols as the server has them now.
+    std::vector<KeySym> keymap() {
+        int minCode = 0, maxCode = 0, perCode = 0;
+        XDisplayKeycodes(display, &minCode, &maxCode);
+        KeySym* map =
+            XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+        std::vector<KeySym> symbols(map, map + (maxCode - minCode + 1) * perCode);
+        XFree(map);
+        return symbols;
+    }
     bool capsLock() {
         XkbStateRec state;
         XkbGetState(display, XkbUseCoreKbd, &state);
@@ -211,14 +221,16 @@ const std::vector<TypingCase>& typingCases() {
     return cases;
 }
 
-TEST_F(X11Test, TypesEachLanguageExactlyIntoAQtField) {
+TEST_F(X11Test, TypesEachLanguageExactlyIntoAQtFieldAndLeavesTheKeymapAsItWas) {
     auto field = focusedField<QPlainTextEdit>();
+    const std::vector<KeySym> keymapBefore = keyboard.keymap();
     XAutoPaste paste;
     for (const TypingCase& typing : typingCases()) {
         field->clear();
         EXPECT_TRUE(runBlocking([&] { return paste.typeText(typing.utf8); })) << typing.language;
         EXPECT_EQ(field->toPlainText().toStdString(), typing.utf8) << typing.language;
     }
+    EXPECT_EQ(keyboard.keymap(), keymapBefore);
 }
 
 TEST_F(X11Test, TypesEachLanguageExactlyIntoATkField) {

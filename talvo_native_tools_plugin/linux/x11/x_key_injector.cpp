@@ -30,6 +30,10 @@ bool capsLockOn(Display* display) {
 
 } // namespace
 
+void XKeyInjector::KeyboardDeleter::operator()(XkbDescPtr keyboard) const {
+    XkbFreeKeyboard(keyboard, 0, True);
+}
+
 XKeyInjector::XKeyInjector(std::string displayName) : displayName(std::move(displayName)) {}
 
 bool XKeyInjector::available() { return ensureOpen(); }
@@ -69,28 +73,79 @@ void XKeyInjector::press(unsigned keycode, bool down) {
     XTestFakeKeyEvent(display.get(), keycode, down ? True : False, CurrentTime);
 }
 
-void XKeyInjector::tapKeycode(unsigned keycode, bool withShift) {
+void XKeyInjector::tapKeycode(unsigned keycode, bool withShift, bool withLevelThree) {
+    if (withLevelThree)
+        press(levelThreeKeycode, true);
     if (withShift) press(shiftKeycode, true);
     press(keycode, true);
     press(keycode, false);
     if (withShift) press(shiftKeycode, false);
+    if (withLevelThree)
+        press(levelThreeKeycode, false);
 }
 
-std::vector<unsigned> XKeyInjector::findSpareKeycodes() {
-    std::vector<unsigned> found;
-    int minCode = 0, maxCode = 0, perCode = 0;
-    XDisplayKeycodes(display.get(), &minCode, &maxCode);
-    KeySym* map = XGetKeyboardMapping(display.get(), static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
-    if (!map) return found;
-    for (int code = minCode; code <= maxCode; ++code) {
-        bool empty = true;
-        for (int i = 0; i < perCode; ++i) {
-            if (map[(code - minCode) * perCode + i] != NoSymbol) empty = false;
-        }
-        if (empty) found.push_back(static_cast<unsigned>(code));
+bool XKeyInjector::readKeyboard() {
+    keyboard.reset(XkbGetMap(display.get(),
+                             XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbModifierMapMask,
+                             XkbUseCoreKbd));
+    if (!keyboard || !keyboard->map || !keyboard->map->types || !keyboard->map->modmap) {
+        keyboard.reset();
+        logLine("talvo_native_tools: the X server's keymap could not be read");
+        return false;
     }
-    XFree(map);
-    return found;
+    return true;
+}
+
+void XKeyInjector::findSpareKeycodes() {
+    spares.clear();
+    for (unsigned code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+        bool empty = true;
+        for (int i = 0; i < XkbKeyNumSyms(keyboard.get(), code); ++i) {
+            if (XkbKeySymsPtr(keyboard.get(), code)[i] != NoSymbol)
+                empty = false;
+        }
+        if (empty)
+            spares.push_back(code);
+    }
+}
+
+// A spare key holds four characters when the keymap has a key type whose levels are reached with nothing,
+// Shift, the third-level key and both, and that key exists: the type is looked for by what it does, not
+// by its name, because only what it does matters to the strokes typed on it.
+void XKeyInjector::findFourLevelType() {
+    fourLevelType = -1;
+    levels = 2;
+    const KeyCode levelThree = XKeysymToKeycode(display.get(), XK_ISO_Level3_Shift);
+    levelThreeKeycode = levelThree;
+    // Pressed alone, the key must be the third-level key itself, not a key that has it on another level.
+    if (levelThree == 0 || shiftKeycode == 0 ||
+        XkbKeycodeToKeysym(display.get(), levelThree, 0, 0) != XK_ISO_Level3_Shift)
+        return;
+    const unsigned third = keyboard->map->modmap[levelThree];
+    if (third == 0 || (third & ShiftMask))
+        return;
+    for (int t = 0; t < keyboard->map->num_types; ++t) {
+        const XkbKeyTypeRec& type = keyboard->map->types[t];
+        if (type.num_levels != 4 || type.mods.mask != (ShiftMask | third) || type.preserve)
+            continue;
+        unsigned found = 0;
+        for (int e = 0; e < type.map_count; ++e) {
+            const XkbKTMapEntryRec& entry = type.map[e];
+            if (!entry.active)
+                continue;
+            if (entry.mods.mask == ShiftMask && entry.level == 1)
+                found |= 1;
+            if (entry.mods.mask == third && entry.level == 2)
+                found |= 2;
+            if (entry.mods.mask == (ShiftMask | third) && entry.level == 3)
+                found |= 4;
+        }
+        if (found == 7) {
+            fourLevelType = t;
+            levels = 4;
+            return;
+        }
+    }
 }
 
 XKeyInjector::Stroke XKeyInjector::strokeOf(unsigned long keysym) {
@@ -121,29 +176,38 @@ std::vector<XKeyInjector::Stroke> XKeyInjector::strokesOf(std::u32string_view te
     return strokes;
 }
 
-// Puts keysyms[2 * i] and keysyms[2 * i + 1] (Shift) on spares[i], one request per run of adjacent
-// keycodes, leaving keycodes whose symbols stay the same alone: each request makes every client reload
-// its keymap.
-void XKeyInjector::mapSpares(const std::vector<unsigned long>& keysyms) {
-    std::vector<KeySym> wanted(2 * spares.size(), NoSymbol);
-    for (std::size_t i = 0; i < keysyms.size(); ++i) wanted[i] = keysyms[i];
+// Puts wanted[levels * i + l] on level l of spares[i] and sends every changed key in one request: each
+// request makes every client reload its whole keymap, so one per batch rather than one per keycode. The
+// keys between the changed ones go along as they were read, types and all.
+void XKeyInjector::mapSpares(std::vector<unsigned long> wanted) {
+    unsigned low = 0, high = 0;
     for (std::size_t i = 0; i < spares.size(); ++i) {
-        // A keycode with one character gets it on both levels, so Shift makes no difference.
-        if (wanted[2 * i + 1] == NoSymbol) wanted[2 * i + 1] = wanted[2 * i];
-    }
-    std::size_t i = 0;
-    while (i < spares.size()) {
-        if (wanted[2 * i] == mapped[2 * i] && wanted[2 * i + 1] == mapped[2 * i + 1]) {
-            ++i;
+        const auto slice = wanted.begin() + static_cast<std::ptrdiff_t>(levels * i);
+        if (std::equal(slice, slice + levels, mapped.begin() + static_cast<std::ptrdiff_t>(levels * i)))
             continue;
-        }
-        std::size_t end = i + 1;
-        while (end < spares.size() && spares[end] == spares[end - 1] + 1) ++end;
-        XChangeKeyboardMapping(display.get(), static_cast<int>(spares[i]), 2, wanted.data() + 2 * i,
-                               static_cast<int>(end - i));
-        i = end;
+        const unsigned code = spares[i];
+        // A key in use always has all levels (the first character stands in for unused ones): keys only
+        // ever change between empty and that one shape, never between widths.
+        const bool used = *slice != NoSymbol;
+        int type = levels == 4 ? fourLevelType : XkbTwoLevelIndex;
+        XkbMapChangesRec ignored{};
+        XkbChangeTypesOfKey(keyboard.get(), static_cast<int>(code), used ? 1 : 0, XkbGroup1Mask, &type,
+                            &ignored);
+        KeySym* syms = XkbKeySymsPtr(keyboard.get(), code);
+        for (int l = 0; l < XkbKeyNumSyms(keyboard.get(), code); ++l)
+            syms[l] = slice[l] != NoSymbol ? slice[l] : *slice;
+        if (low == 0)
+            low = code;
+        high = code;
     }
     mapped = std::move(wanted);
+    if (low == 0)
+        return;
+    XkbMapChangesRec changes{};
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = static_cast<KeyCode>(low);
+    changes.num_key_syms = static_cast<unsigned char>(high - low + 1);
+    XkbChangeMap(display.get(), keyboard.get(), &changes);
 }
 
 void XKeyInjector::settle(XClientPing& client) {
@@ -154,8 +218,9 @@ void XKeyInjector::settle(XClientPing& client) {
 }
 
 bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end,
-                             XClientPing& client) {
-    // The keysyms this batch needs, in order of first use; slot k is spares[k / 2], Shift when k is odd.
+                             SpareRange keys, XClientPing& client) {
+    // The keysyms this batch needs, in order of first use; slot k is level k % levels of
+    // spares[keys.first + k / levels].
     std::vector<unsigned long> keysyms;
     std::vector<std::size_t> slots(end - first, 0);
     for (std::size_t i = first; i < end; ++i) {
@@ -166,7 +231,12 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         if (found == keysyms.end()) keysyms.push_back(keysym);
     }
     if (!keysyms.empty()) {
-        mapSpares(keysyms);
+        // The spare keys outside the range keep what they hold: strokes typed on them may still be pending.
+        std::vector<unsigned long> wanted = mapped;
+        const auto begin = wanted.begin() + static_cast<std::ptrdiff_t>(levels * keys.first);
+        std::fill(begin, begin + static_cast<std::ptrdiff_t>(levels * keys.count), NoSymbol);
+        std::copy(keysyms.begin(), keysyms.end(), begin);
+        mapSpares(std::move(wanted));
         settle(client);
     }
     for (std::size_t i = first; i < end; ++i) {
@@ -175,7 +245,8 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
             tapKeycode(stroke.keycode, stroke.shift);
         } else {
             const std::size_t slot = slots[i - first];
-            tapKeycode(spares[slot / 2], slot % 2 == 1);
+            const std::size_t level = slot % levels;
+            tapKeycode(spares[keys.first + slot / levels], level % 2 == 1, level >= 2);
         }
     }
     if (keysyms.empty()) {
@@ -197,10 +268,12 @@ bool XKeyInjector::typeText(std::u32string_view text) {
         XNextEvent(display.get(), &event);
         if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
     }
-    spares = findSpareKeycodes();
-    mapped.assign(2 * spares.size(), NoSymbol);
+    if (!readKeyboard())
+        return false;
+    findSpareKeycodes();
+    findFourLevelType();
+    mapped.assign(levels * spares.size(), NoSymbol);
     const std::vector<Stroke> strokes = strokesOf(text);
-    const std::size_t capacity = 2 * spares.size();
     const bool remaps = std::any_of(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.remapKeysym != 0; });
     std::optional<XClientPing> client;
     if (remaps) client.emplace(display.get());
@@ -211,7 +284,16 @@ bool XKeyInjector::typeText(std::u32string_view text) {
 
     bool ok = true;
     std::size_t first = 0;
+    SpareRange keys{0, spares.size()};
     while (first < strokes.size() && ok) {
+        // A client that does not answer pings may still be reading the last batch's strokes when the next
+        // one is mapped, and clients that read the keymap lazily (Xlib) then read the new one: batches
+        // take turns on the two halves of the spare keys, so the last batch's keys stay as they were.
+        if (client && !client->answers() && spares.size() >= 2) {
+            keys = {keys.first == 0 && keys.count != spares.size() ? spares.size() / 2 : 0,
+                    spares.size() / 2};
+        }
+        const std::size_t capacity = levels * keys.count;
         // A batch ends before the character that would need one spare slot more than there are.
         std::vector<unsigned long> needed;
         std::size_t end = first;
@@ -231,11 +313,11 @@ bool XKeyInjector::typeText(std::u32string_view text) {
             ok = false;
             break;
         }
-        ok = typeBatch(strokes, first, end, *client);
+        ok = typeBatch(strokes, first, end, keys, *client);
         first = end;
     }
     if (std::any_of(mapped.begin(), mapped.end(), [](KeySym s) { return s != NoSymbol; })) {
-        mapSpares({});
+        mapSpares(std::vector<unsigned long>(mapped.size(), NoSymbol));
     }
     if (capsLock && capsKey != 0) tapKeycode(capsKey, false);
     XSync(display.get(), False);

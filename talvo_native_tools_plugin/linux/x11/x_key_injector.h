@@ -3,9 +3,12 @@
 #include "x11/x_display.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct _XkbDesc; // <X11/XKBlib.h>, which clashes with Qt's headers
 
 namespace talvo_native_tools::linux_x11 {
 
@@ -32,8 +35,10 @@ public:
     bool waitForModifiersReleased(std::chrono::milliseconds bound);
 
     // Types the text: characters of the keymap directly, others through the spare (empty) keycodes, mapped
-    // in batches: as many different characters at once as the spare keycodes hold (two each, the second
-    // with Shift), the batch typed and settled before the keycodes are mapped to the next batch. Caps Lock is off while typing and restored. X has no line-feed key: a line feed is
+    // in batches: as many different characters at once as the spare keycodes hold (four each with Shift
+    // and the third-level key where the keymap has a four-level key type, else two), the batch typed and
+    // settled before the keycodes are mapped to the next batch. Caps Lock is off while typing and restored.
+    // X has no line-feed key: a line feed is
     // Shift+Return (a new line in editors, nothing in single-line fields). False when something could not
     // be injected; the text is then typed up to that character.
     bool typeText(std::u32string_view text);
@@ -48,24 +53,41 @@ private:
         bool shift = false;
         unsigned long remapKeysym = 0;
     };
+    // The spare keys a batch is mapped onto: spares[first] to spares[first + count - 1].
+    struct SpareRange {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    struct KeyboardDeleter {
+        void operator()(::_XkbDesc* keyboard) const;
+    };
 
     bool ensureOpen();
     std::vector<Stroke> strokesOf(std::u32string_view text);
     Stroke strokeOf(unsigned long keysym);
-    bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, XClientPing& client);
+    bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, SpareRange keys,
+                   XClientPing& client);
     void settle(XClientPing& client);
-    void mapSpares(const std::vector<unsigned long>& keysyms);
-    void tapKeycode(unsigned keycode, bool withShift);
-    std::vector<unsigned> findSpareKeycodes();
+    void mapSpares(std::vector<unsigned long> wanted);
+    void tapKeycode(unsigned keycode, bool withShift, bool withLevelThree = false);
+    bool readKeyboard();
+    void findSpareKeycodes();
+    void findFourLevelType();
     void press(unsigned keycode, bool down);
 
     std::string displayName;
     DisplayPtr display;
     bool xtest = false;
-    // The keycodes without symbols when typing began, and what this typing put on them (two each).
+    // The server's key types and symbols when typing began; the spare keycodes' entries are rewritten in
+    // it and sent back whole, so that one request (and one keymap reload in every client) maps a batch.
+    std::unique_ptr<::_XkbDesc, KeyboardDeleter> keyboard;
+    // The keycodes without symbols when typing began, and what this typing put on them (levels each).
     std::vector<unsigned> spares;
     std::vector<unsigned long> mapped;
+    unsigned levels = 2;
+    int fourLevelType = -1;
     unsigned shiftKeycode = 0;
+    unsigned levelThreeKeycode = 0;
 };
 
 } // namespace talvo_native_tools::linux_x11
