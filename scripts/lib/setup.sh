@@ -22,6 +22,21 @@ talvo_install_packages() {
     $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The tests run the program in German (de_DE.UTF-8), as a German user's desktop does. The locale must be
+# generated: in one that is not, the program's X side (the recording indicator of a take dictated in the
+# background) and the X tools the tests drive misbehave.
+talvo_ensure_test_locale() {
+    if locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+        return 0
+    fi
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    talvo_log "generating the de_DE.UTF-8 locale the tests run in"
+    $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null
+}
+
 # Paths relative to the checkout in ccache's keys, so that another clone of the same sources (CI's)
 # finds what this one compiled.
 export CCACHE_BASEDIR="$TALVO_ROOT" CCACHE_NOHASHDIR=true
