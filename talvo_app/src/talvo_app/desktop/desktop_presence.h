@@ -43,9 +43,9 @@ public:
     static QString kBackgroundNoticeText() {
         return QCoreApplication::translate(
             "DesktopPresence",
-            "Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. Ein Klick auf das Talvo-Symbol "
-            "im "
-            "Infobereich öffnet das Fenster wieder, „Beenden“ in seinem Menü schließt Talvo.");
+            "Diktieren per Tastenkürzel und SpeechMike funktioniert weiter. "
+            "Ein Klick auf das Talvo-Symbol im Infobereich öffnet das Fenster wieder, "
+            "„Beenden“ in seinem Menü schließt Talvo.");
     }
 
     explicit DesktopPresence(QWidget* window);

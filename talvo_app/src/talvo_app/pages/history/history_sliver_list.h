@@ -22,9 +22,9 @@ namespace talvo {
 
 class RecordingTile;
 
-// Paints one take as a card; only the row under the pointer is a live widget. The list asks every row's
-// height on each layout (after every write), so heights are measured once per take, text and width, and
-// kept until the font changes. Two widths are kept per take: the list lays out with and without its
+// Paints one take as a card; only the row under the pointer is a live widget. A row's height is asked
+// whenever it comes into view or its place moves, so heights are measured once per take, text and width,
+// and kept until the font changes. Two widths are kept per take: the list lays out with and without its
 // scroll bar when it appears or goes.
 class RecordingTileDelegate : public QStyledItemDelegate {
 public:
