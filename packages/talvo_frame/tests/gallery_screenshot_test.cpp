@@ -29,9 +29,9 @@ bool near(const QColor& a, const QColor& b, int tolerance = 4) {
 }
 
 QCoro::Task<> openConfirm(QWidget* position, bool* done) {
-    co_await orvel::ConfirmModal{QStringLiteral("Diese Aufnahme wird endgültig gelöscht."),
-                                orvel::ConfirmAction::deleteAction(position)}
-        .open(position);
+    const orvel::ConfirmModal modal{QStringLiteral("Diese Aufnahme wird endgültig gelöscht."),
+                                    orvel::ConfirmAction::deleteAction(position)};
+    co_await modal.open(position);
     *done = true;
 }
 } // namespace

@@ -25,12 +25,13 @@ QCoro::Task<std::shared_ptr<AuthenticatedCore>> buildAuthenticatedCore(std::shar
     core->recordingFileStore =
         std::make_shared<RecordingFileStore>(appCore->storageProvider->createFileStore(kRecordingFileStoreBasePath));
     const auto& settings = appCore->appSettingsBloc->appSettings().value();
-    co_await prepareHistoryForSignIn(
-        core->database, core->recordingFileStore,
-        PendingTakeAccount{serverCore->backendBloc->serverConfig().apiUrl, QString()},
-        settings ? *settings : AppSettings::defaults());
-    core->appSession =
-        co_await core->database->appSessionsDao()->insertAppSession(AppSessionsTableCompanion{});
+    // Named locals rather than braced temporaries inside co_await: g++ 12 destroys those twice (here the
+    // server address's text was freed while the pending takes still used it).
+    const PendingTakeAccount account{serverCore->backendBloc->serverConfig().apiUrl, QString()};
+    const AppSettings takeSettings = settings ? *settings : AppSettings::defaults();
+    co_await prepareHistoryForSignIn(core->database, core->recordingFileStore, account, takeSettings);
+    const AppSessionsTableCompanion newSession;
+    core->appSession = co_await core->database->appSessionsDao()->insertAppSession(newSession);
     // The folder must exist for the next take.
     co_await core->recordingFileStore->createDirectory();
 

@@ -61,7 +61,9 @@ public:
                                                std::optional<T> selected, QString title = QString(),
                                                SelectType type = SelectType::direct) {
         auto current = std::make_shared<QList<T>>(std::move(items));
-        co_return co_await run(position, std::move(itemBuilder), current, selected, title, type, nullptr, {});
+        std::function<QWidget*(const ModalCloser&)> noExtra;
+        co_return co_await run(position, std::move(itemBuilder), current, selected, title, type, nullptr,
+                               std::move(noExtra));
     }
 
     static QCoro::Task<std::optional<T>> stream(QWidget* position, ItemBuilder itemBuilder,

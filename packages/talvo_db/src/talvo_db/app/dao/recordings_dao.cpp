@@ -164,7 +164,8 @@ QCoro::Task<> RecordingsDao::deleteAllRecordings() {
     auto self = shared_from_this();
     auto db = database();
     const QString sql = QStringLiteral("DELETE FROM \"recordings\"");
-    co_await writeStatement(db, sql, {});
+    std::vector<SqlValue> noParams;
+    co_await writeStatement(db, sql, std::move(noParams));
 }
 
 } // namespace talvo
