@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of talvo_app against a bare Qt Widgets window, measured in the same run on the
 # same display and in the same way, from outside the programs: time from exec to the first paint of the
-# first real screen. For the application that is its screen's control (the login screen's "Mit Email
+# first real screen. For the application that is its screen's control (the login screen's "Mit E-Mail
 # anmelden" button, or the signed-in home screen's "Account" button) showing in the accessibility tree
 # (AT-SPI) and drawn on the display; for the bare window its first drawn frame. "Drawn": the root window is
 # painted magenta before each start and talvo_screen_watch polls the pixels (XGetImage) until nine in ten
@@ -36,6 +36,10 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 . "$TALVO_ROOT/scripts/lib/setup.sh"
 . "$TALVO_ROOT/scripts/lib/services.sh"
+# A German desktop, as in the tests: the screens' controls are found by their German names.
+talvo_ensure_test_locale
+export LANG=de_DE.UTF-8
+unset LC_ALL LANGUAGE
 # Only what the application needs: the keyring's D-Bus session, a display and the local server.
 TALVO_TMP=$(mktemp -d /tmp/talvo-bench.XXXXXX)
 export HOME="$TALVO_TMP/home" XDG_RUNTIME_DIR="$TALVO_TMP/runtime"
@@ -144,7 +148,7 @@ measure_app() {
         if [ -n "$session" ]; then echo "talvo_app_credentials_v1.talvo_auth_session=\"$session\""; fi
     } >"$home/.config/Talvo/Talvo.conf"
     # The home screen is the one with the account button in its header.
-    wait_for=$([ "$mode" = home ] && echo 'Account' || echo 'Mit Email anmelden')
+    wait_for=$([ "$mode" = home ] && echo 'Account' || echo 'Mit E-Mail anmelden')
     "$watch" clear
     start=$(now_ms)
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
