@@ -9,9 +9,9 @@
 #include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/other/progress_indicator.h"
 #include "orvel_components/base/toasts/toast_builder.h"
+#include "orvel_testing/memory_key_value_store.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
-#include "orvel_testing/memory_key_value_store.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 
 #include <QCoroSignal>
@@ -277,8 +277,8 @@ TEST(ServerCoreTest, WithoutAnOlderVersionsSessionTheSecureStoreIsReadOnceAtStar
         if (c.secureSession) {
             secure->values.insert(orvel::AuthSessionStore::storageKey, session(*c.secureSession).encode());
         }
-        auto core = talvo::testing::makeServerCore(kNoServer,
-                                                   {secure, std::make_shared<orvel::testing::MemoryKeyValueStore>()});
+        auto core = talvo::testing::makeServerCore(
+            kNoServer, {secure, std::make_shared<orvel::testing::MemoryKeyValueStore>()});
         auto& subject = core->authBloc->apiController()->sessionSubject();
         ASSERT_TRUE(runUntil([&] { return subject.value().has_value(); }));
         EXPECT_EQ(subject.value()->value.has_value(), c.secureSession.has_value());
