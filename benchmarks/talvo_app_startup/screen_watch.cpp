@@ -20,17 +20,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <map>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -122,7 +122,8 @@ template <typename Predicate> bool pollUntil(Predicate predicate) {
 // watcher itself a load on the program it watches.
 unsigned long pixel(const XImage* image, int x, int y) {
     if (image->bits_per_pixel == 32) {
-        return *reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line + x * 4) & 0xffffff;
+        return *reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line + x * 4) &
+               0xffffff;
     }
     return XGetPixel(const_cast<XImage*>(image), x, y) & 0xffffff;
 }
@@ -133,9 +134,9 @@ public:
     static constexpr int kTile = 16;
 
     void sample(Display* display, const Rect& window) {
-        XImage* image = XGetImage(display, DefaultRootWindow(display), window.x, window.y,
-                                  static_cast<unsigned>(window.w), static_cast<unsigned>(window.h), AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), window.x, window.y,
+                      static_cast<unsigned>(window.w), static_cast<unsigned>(window.h), AllPlanes, ZPixmap);
         if (image == nullptr) {
             return;
         }
@@ -143,9 +144,10 @@ public:
         for (int ty = window.y / kTile; ty * kTile < window.y + window.h; ++ty) {
             for (int tx = window.x / kTile; tx * kTile < window.x + window.w; ++tx) {
                 std::uint64_t hash = 1469598103934665603ull;
-                for (int y = std::max(ty * kTile, window.y); y < std::min((ty + 1) * kTile, window.y + window.h); ++y) {
-                    for (int x = std::max(tx * kTile, window.x); x < std::min((tx + 1) * kTile, window.x + window.w);
-                         ++x) {
+                for (int y = std::max(ty * kTile, window.y);
+                     y < std::min((ty + 1) * kTile, window.y + window.h); ++y) {
+                    for (int x = std::max(tx * kTile, window.x);
+                         x < std::min((tx + 1) * kTile, window.x + window.w); ++x) {
                         hash = (hash ^ pixel(image, x - window.x, y - window.y)) * 1099511628211ull;
                     }
                 }
@@ -188,8 +190,9 @@ std::optional<Rect> rectIn(const char* path) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: talvo_screen_watch clear | window <pid> | rect <x> <y> <w> <h> | since <pid> <rect file>\n");
+    std::fprintf(
+        stderr,
+        "usage: talvo_screen_watch clear | window <pid> | rect <x> <y> <w> <h> | since <pid> <rect file>\n");
     return 2;
 }
 
