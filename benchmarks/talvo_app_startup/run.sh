@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of talvo_app against a bare Qt Widgets window, measured in the same run on the
 # same display and in the same way, from outside the programs: time from exec to the first paint of the
-# first real screen. For the application that is its screen's control (the login screen's "Mit Email
-# anmelden" button, or the signed-in home screen's "Account" button) showing in the accessibility tree
-# (AT-SPI) and drawn on the display; for the bare window its first drawn frame. "Drawn": the root window is
-# painted magenta before each start and talvo_screen_watch polls the pixels (XGetImage) until nine in ten
-# of them are no longer magenta. Both programs run with the accessibility bridge on. Also: idle RSS, CPU
+# first real screen. For the application that is its screen's control (the login screen's "Mit E-Mail
+# anmelden" button, or the signed-in home screen's "Account" button), found in the accessibility tree
+# (AT-SPI) and dated by the display: the moment since which the pixels under it look as they do when it
+# is found (talvo_screen_watch follows the window's pixels from the start); for the bare window its first
+# drawn frame. "Drawn": the root window is painted magenta before each start and talvo_screen_watch polls
+# the pixels (XGetImage) until nine in ten of them are no longer magenta. When the tree showed the control
+# is printed too. Both programs run with the accessibility bridge on. Also: idle RSS, CPU
 # while idle and the shared libraries loaded. Each start of the application is paired with a start of the
 # bare window right before it, so both see the same load. The application is measured on the login screen
 # and signed in on its home screen (a session of the local server is left where an older version kept
@@ -36,6 +38,10 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 . "$TALVO_ROOT/scripts/lib/setup.sh"
 . "$TALVO_ROOT/scripts/lib/services.sh"
+# A German desktop, as in the tests: the screens' controls are found by their German names.
+talvo_ensure_test_locale
+export LANG=de_DE.UTF-8
+unset LC_ALL LANGUAGE
 # Only what the application needs: the keyring's D-Bus session, a display and the local server.
 TALVO_TMP=$(mktemp -d /tmp/talvo-bench.XXXXXX)
 export HOME="$TALVO_TMP/home" XDG_RUNTIME_DIR="$TALVO_TMP/runtime"
@@ -134,7 +140,8 @@ session_record() {
 # One start of the application with a fresh home; $1 = "login" or "home" (signed in); sets paint_ms,
 # idle_rss, idle_cpu.
 measure_app() {
-    local mode="$1" home="$TALVO_TMP/app-home" log="$TALVO_TMP/app.log" start wait_for session="" rect drawn
+    local mode="$1" home="$TALVO_TMP/app-home" log="$TALVO_TMP/app.log" rect_file="$TALVO_TMP/rect" start wait_for
+    local session="" rect drawn watcher
     rm -rf "$home"; mkdir -p "$home/.config/Talvo"
     if [ "$mode" = home ]; then session=$(session_record); fi
     {
@@ -144,15 +151,24 @@ measure_app() {
         if [ -n "$session" ]; then echo "talvo_app_credentials_v1.talvo_auth_session=\"$session\""; fi
     } >"$home/.config/Talvo/Talvo.conf"
     # The home screen is the one with the account button in its header.
-    wait_for=$([ "$mode" = home ] && echo 'Account' || echo 'Mit Email anmelden')
+    wait_for=$([ "$mode" = home ] && echo 'Account' || echo 'Mit E-Mail anmelden')
     "$watch" clear
     start=$(now_ms)
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
         "$app" >"$log" 2>&1 &
     pid=$!
-    # Where the screen's control shows, then when the display has it drawn there.
-    rect=$(/usr/bin/python3 "$reader" --pid "$pid" --wait-for "$wait_for") || { tail -n 40 "$log" >&2; fail "no $mode screen"; }
-    drawn=$("$watch" rect $rect) || { tail -n 40 "$log" >&2; fail "the $mode screen was not drawn"; }
+    # The display is watched from the start; the accessibility tree then tells where the screen's control
+    # shows, and the control is dated by when its pixels took their look, not by when the tree (which
+    # answers late on a loaded machine) showed it.
+    rm -f "$rect_file"
+    "$watch" since "$pid" "$rect_file" >"$TALVO_TMP/since.out" &
+    watcher=$!
+    rect=$(/usr/bin/python3 "$reader" --pid "$pid" --wait-for "$wait_for") ||
+        { kill "$watcher"; tail -n 40 "$log" >&2; fail "no $mode screen"; }
+    echo "$rect" >"$rect_file.new" && mv "$rect_file.new" "$rect_file"
+    wait "$watcher" || { tail -n 40 "$log" >&2; fail "the $mode screen was not drawn"; }
+    drawn=$(cat "$TALVO_TMP/since.out")
+    found_ms=$(($(now_ms) - start))
     paint_ms=$(($(echo "$drawn" | awk '{ print $2 }') - start))
     measure_idle
     stop_measured
@@ -161,7 +177,7 @@ measure_app() {
 # The signed-in starts come last: the first of them moves its session into the keyring, which every
 # later start of the program finds (a login start after it would come up signed in and never reach
 # the login screen). Each start of ours follows a bare start, its pair.
-declare -A paint rss cpu lib ratio lag
+declare -A paint rss cpu lib ratio lag found
 for what in login home; do
     for ((i = 1; i <= runs; i++)); do
         talvo_log "$what, pair $i/$runs"
@@ -172,6 +188,7 @@ for what in login home; do
         lib["bare-$what"]+="$libs "
         measure_app "$what"
         paint[$what]+="$paint_ms "; rss[$what]+="$idle_rss "; cpu[$what]+="$idle_cpu "; lib[$what]+="$libs "
+        found[$what]+="$found_ms "
         ratio[$what]+="$(awk -v a="$paint_ms" -v b="$bare_ms" 'BEGIN { printf "%.3f", a / b }') "
     done
 done
@@ -184,6 +201,10 @@ for what in bare-login login bare-home home; do
     printf '%-22s %17s / %4s ms %11s kB %8s %% %8s\n' "$what" "$(echo "${paint[$what]}" | median)" \
         "$(echo "${paint[$what]}" | minimum)" "$(echo "${rss[$what]}" | median)" "$(echo "${cpu[$what]}" | median)" \
         "$(echo "${lib[$what]}" | median)"
+done
+for what in login home; do
+    printf '%s: found in the accessibility tree (the control already drawn) after %s ms (median)\n' "$what" \
+        "$(echo "${found[$what]}" | median)"
 done
 lags="${lag[bare-login]} ${lag[bare-home]}"
 printf 'outside detection minus the bare window'"'"'s own first-paint report (below 0: drawn before it reported):'

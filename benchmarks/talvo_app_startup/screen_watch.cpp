@@ -6,6 +6,13 @@
 //                                                 drawn; prints "drawn <ms since the epoch> x y w h"
 //   talvo_screen_watch rect <x> <y> <w> <h>       waits until that part of the screen is drawn; prints
 //                                                 "drawn <ms since the epoch>"
+//   talvo_screen_watch since <pid> <rect file>    follows the windows of that process from their mapping
+//                                                 on and keeps when each 16x16 tile of them last changed;
+//                                                 once "x y w h" is in the file, waits until that part is
+//                                                 drawn and prints "drawn <ms since the epoch>": the
+//                                                 moment since which every tile over it looks as it does
+//                                                 now. A control found late (through the accessibility
+//                                                 tree) is thus dated by its pixels, not by its finding.
 // "Drawn": nine in ten pixels no longer show the root's colour. A mapped window that has not painted yet
 // shows what lay below it (Qt leaves its windows without a background), so this is its first frame.
 // Gives up after 120 s (exit status 1).
@@ -13,12 +20,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -106,8 +118,81 @@ template <typename Predicate> bool pollUntil(Predicate predicate) {
     return true;
 }
 
+// Xvfb's 24-bit visual comes as 32 bits a pixel: read straight, XGetPixel per pixel would make the
+// watcher itself a load on the program it watches.
+unsigned long pixel(const XImage* image, int x, int y) {
+    if (image->bits_per_pixel == 32) {
+        return *reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line + x * 4) &
+               0xffffff;
+    }
+    return XGetPixel(const_cast<XImage*>(image), x, y) & 0xffffff;
+}
+
+// When each tile of the watched windows last changed, in screen coordinates.
+class TileHistory {
+public:
+    static constexpr int kTile = 16;
+
+    void sample(Display* display, const Rect& window) {
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), window.x, window.y,
+                      static_cast<unsigned>(window.w), static_cast<unsigned>(window.h), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return;
+        }
+        const long long now = nowMs();
+        for (int ty = window.y / kTile; ty * kTile < window.y + window.h; ++ty) {
+            for (int tx = window.x / kTile; tx * kTile < window.x + window.w; ++tx) {
+                std::uint64_t hash = 1469598103934665603ull;
+                for (int y = std::max(ty * kTile, window.y);
+                     y < std::min((ty + 1) * kTile, window.y + window.h); ++y) {
+                    for (int x = std::max(tx * kTile, window.x);
+                         x < std::min((tx + 1) * kTile, window.x + window.w); ++x) {
+                        hash = (hash ^ pixel(image, x - window.x, y - window.y)) * 1099511628211ull;
+                    }
+                }
+                auto& tile = tiles_[{tx, ty}];
+                if (tile.since == 0 || tile.hash != hash) {
+                    tile = {hash, now};
+                }
+            }
+        }
+        XDestroyImage(image);
+    }
+
+    // Since when every tile over the rectangle looks as it does now; a tile never seen counts as new.
+    long long unchangedSince(const Rect& rect) const {
+        long long since = 0;
+        for (int ty = rect.y / kTile; ty * kTile < rect.y + rect.h; ++ty) {
+            for (int tx = rect.x / kTile; tx * kTile < rect.x + rect.w; ++tx) {
+                const auto tile = tiles_.find({tx, ty});
+                since = std::max(since, tile == tiles_.end() ? nowMs() : tile->second.since);
+            }
+        }
+        return since;
+    }
+
+private:
+    struct Tile {
+        std::uint64_t hash = 0;
+        long long since = 0;
+    };
+    std::map<std::pair<int, int>, Tile> tiles_;
+};
+
+std::optional<Rect> rectIn(const char* path) {
+    std::ifstream file(path);
+    Rect rect;
+    if (file >> rect.x >> rect.y >> rect.w >> rect.h && rect.w > 0 && rect.h > 0) {
+        return rect;
+    }
+    return std::nullopt;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: talvo_screen_watch clear | window <pid> | rect <x> <y> <w> <h>\n");
+    std::fprintf(
+        stderr,
+        "usage: talvo_screen_watch clear | window <pid> | rect <x> <y> <w> <h> | since <pid> <rect file>\n");
     return 2;
 }
 
@@ -144,6 +229,23 @@ int main(int argc, char** argv) {
         const bool ok = pollUntil([&] { return drawn(display, rect); });
         if (ok) {
             std::printf("drawn %lld\n", nowMs());
+        }
+        status = ok ? 0 : 1;
+    } else if (std::strcmp(command, "since") == 0 && argc == 4) {
+        const long pid = std::atol(argv[2]);
+        TileHistory history;
+        std::optional<Rect> control;
+        const bool ok = pollUntil([&] {
+            if (const auto window = windowOf(display, pid)) {
+                history.sample(display, *window);
+            }
+            if (!control) {
+                control = rectIn(argv[3]);
+            }
+            return control && drawn(display, *control);
+        });
+        if (ok) {
+            std::printf("drawn %lld\n", history.unchangedSince(*control));
         }
         status = ok ? 0 : 1;
     } else {

@@ -9,6 +9,7 @@
 #include "orvel_components/base/buttons/button.h"
 #include "orvel_components/base/other/progress_indicator.h"
 #include "orvel_components/base/toasts/toast_builder.h"
+#include "orvel_testing/memory_key_value_store.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/error_text.h"
 #include "talvo_db/app/dao/recordings_dao.h"
@@ -250,6 +251,42 @@ TEST(ServerCoreTest, ASessionAlreadyInTheSecureStoreIsNotOverwrittenByAnOldCopy)
     auto& subject = core->authBloc->apiController()->sessionSubject();
     ASSERT_TRUE(runUntil([&] { return subject.value().has_value(); }));
     EXPECT_EQ(subject.value()->value->id, QStringLiteral("new"));
+}
+
+namespace {
+// Counts the reads of a memory store: each read of the secure store is a round trip to the credential
+// service that the first screen may wait for.
+class CountingStore : public orvel::testing::MemoryKeyValueStore {
+public:
+    QCoro::Task<std::optional<QString>> getString(QString key) override {
+        ++reads;
+        return MemoryKeyValueStore::getString(std::move(key));
+    }
+    int reads = 0;
+};
+} // namespace
+
+TEST(ServerCoreTest, WithoutAnOlderVersionsSessionTheSecureStoreIsReadOnceAtStart) {
+    struct Case {
+        const char* name;
+        std::optional<QString> secureSession;
+    };
+    for (const Case& c : {Case{"signed out", std::nullopt}, Case{"signed in", QStringLiteral("kept")}}) {
+        SCOPED_TRACE(c.name);
+        auto secure = std::make_shared<CountingStore>();
+        if (c.secureSession) {
+            secure->values.insert(orvel::AuthSessionStore::storageKey, session(*c.secureSession).encode());
+        }
+        auto core = talvo::testing::makeServerCore(
+            kNoServer, {secure, std::make_shared<orvel::testing::MemoryKeyValueStore>()});
+        auto& subject = core->authBloc->apiController()->sessionSubject();
+        ASSERT_TRUE(runUntil([&] { return subject.value().has_value(); }));
+        EXPECT_EQ(subject.value()->value.has_value(), c.secureSession.has_value());
+        if (c.secureSession) {
+            EXPECT_EQ(subject.value()->value->id, *c.secureSession);
+        }
+        EXPECT_EQ(secure->reads, 1) << "only the auth bloc's own read of the session";
+    }
 }
 
 TEST(ServerCoreTest, NoChoiceGivesTheBuiltInPresetAndACustomChoiceItsAddress) {

@@ -19,19 +19,18 @@ CredentialStores CredentialStores::platform() {
 
 QCoro::Task<> migrateLegacySession(CredentialStores stores) {
     const QString key = orvel::AuthSessionStore::storageKey;
-    const std::optional<QString> secure = co_await stores.secure->getString(key);
-    if (secure) {
+    // The preferences first: they are local and cheap, while every read of the secure store is a round
+    // trip to the credential service, and the first screen waits for the auth bloc's own read of it.
+    const std::optional<QString> legacy = co_await stores.legacyPreferences->getString(key);
+    if (!legacy) {
         co_return;
     }
-    if (!(co_await stores.legacyPreferences->getString(key))) {
+    if (co_await stores.secure->getString(key)) {
         co_return;
     }
     orvel::logLine(QStringLiteral("Migrating auth session to secure storage"));
-    const std::optional<QString> legacy = co_await stores.legacyPreferences->getString(key);
-    if (legacy) {
-        co_await stores.secure->setString(key, *legacy);
-        co_await stores.legacyPreferences->removeValue(key);
-    }
+    co_await stores.secure->setString(key, *legacy);
+    co_await stores.legacyPreferences->removeValue(key);
 }
 
 QCoro::Task<std::shared_ptr<ServerCore>> buildServerCore(std::optional<ServerConfigSettings> settings,
