@@ -2,6 +2,7 @@
 // with the pages of older takes, the rows end up those a fresh read of the table gives, in its order.
 #include "orvel_testing/event_loop.h"
 
+#include "talvo_app/pages/history/history_sliver_list.h"
 #include "talvo_app/pages/history/recording_list_model.h"
 #include "talvo_db/app/app_database.h"
 #include "talvo_db/app/dao/app_sessions_dao.h"
@@ -9,7 +10,9 @@
 #include "talvo_db/utils/db_utils.h"
 
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,6 +196,61 @@ TEST_F(RecordingFeedModelTest, RandomWritesDuringLoadingEndInTheRowsOfAFreshRead
     settle(model);
     EXPECT_EQ(texts(model.recordings()), texts(freshRead(std::nullopt)));
     EXPECT_EQ(model.recordings(), freshRead(std::nullopt));
+}
+
+// A long history opens with its newest takes in view and the row count of all of them; Home and End reach
+// the oldest and the newest take with their texts, also when Home is pressed before the oldest arrived.
+TEST_F(RecordingFeedModelTest, ALongHistoryOpensAtTheNewestAndReachesTheOldestWithTheKeys) {
+    constexpr int count = 700;
+    std::vector<QCoro::Task<Recording>> inserts;
+    for (int i = 0; i < count; ++i) {
+        inserts.push_back(insertAt(i, QStringLiteral("Aufnahme %1").arg(i)));
+    }
+    for (auto& insert : inserts) {
+        await(std::move(insert));
+    }
+    QWidget window;
+    window.resize(450, 600);
+    auto* list = new HistorySliverList(std::nullopt, database, &window);
+    list->resize(window.size());
+    RecordingListModel* model = list->model();
+    int firstRows = -1;
+    int firstUnloaded = -1;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] {
+        firstRows = model->rowCount();
+        firstUnloaded = model->unloadedRows();
+    });
+    window.show();
+    ASSERT_TRUE(runUntil([&] { return model->isLoaded(); }));
+    EXPECT_EQ(firstRows, count) << "the scroll bar counts every take from the start";
+    EXPECT_EQ(firstUnloaded, count - RecordingPaging{}.first) << "only the newest takes are read at first";
+    HistoryListView* view = list->view();
+    drainEvents();
+
+    const auto shown = [&](int row, const QString& text) {
+        const QModelIndex index = model->index(row);
+        const QRect rect = view->visualRect(index);
+        return view->currentIndex() == index && index.data().toString() == text &&
+               view->viewport()->rect().contains(rect.topLeft()) && rect.height() > 0;
+    };
+    const QRect newest = view->visualRect(model->index(count - 1));
+    EXPECT_EQ(model->index(count - 1).data().toString(), QStringLiteral("Aufnahme 699"));
+    EXPECT_EQ(newest.bottom(), view->viewport()->height() - 1) << "the newest take sits at the bottom";
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_TRUE(runUntil([&] { return shown(0, QStringLiteral("Aufnahme 0")); }))
+        << model->index(0).data().toString().toStdString();
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(model->unloadedRows(), 0);
+    // The rows in view are the oldest, each with its own text.
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(view->indexAt(view->visualRect(model->index(row)).center()).data().toString(),
+                  QStringLiteral("Aufnahme %1").arg(row));
+    }
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_TRUE(runUntil([&] { return shown(count - 1, QStringLiteral("Aufnahme 699")); }));
+    EXPECT_TRUE(view->isAtBottom());
 }
 
 } // namespace
