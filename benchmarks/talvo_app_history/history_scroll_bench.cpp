@@ -78,8 +78,8 @@ std::vector<double> wheelUp(QAbstractScrollArea* list, PaintCounter& painted) {
     std::vector<double> frames;
     for (int i = 0; i < wheelFrames; ++i) {
         frames.push_back(frame(list, painted, [&] {
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(viewport, &wheel);
         }));
     }
@@ -113,7 +113,8 @@ std::vector<double> dragToTop(QAbstractScrollArea* list, PaintCounter& painted) 
     std::vector<double> frames;
     while (at.y() > 0 && bar->value() > bar->minimum()) {
         at.ry() -= dragStep;
-        frames.push_back(frame(list, painted, [&] { send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton); }));
+        frames.push_back(
+            frame(list, painted, [&] { send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton); }));
     }
     send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     settle();
@@ -127,8 +128,8 @@ void report(benchmark::State& state, std::vector<double>& frames) {
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames.size()));
     state.counters["median_frame_ms"] = benchmark::Counter(median);
     state.counters["longest_frame_ms"] = benchmark::Counter(longest);
-    state.counters["frames_over_16ms"] = benchmark::Counter(
-        static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; })));
+    state.counters["frames_over_16ms"] = benchmark::Counter(static_cast<double>(
+        std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; })));
 }
 
 enum class Gesture { wheel, drag };
@@ -157,10 +158,18 @@ void scroll(benchmark::State& state, Gesture gesture, const std::function<std::u
     report(state, all);
 }
 
-std::unique_ptr<ShownHistory> openHistory(int takes) { return std::make_unique<ShownHistory>(takes); }
-QAbstractScrollArea* historyView(ShownHistory& shown) { return shown.list->view(); }
-std::unique_ptr<PlainList> openPlain(int takes) { return std::make_unique<PlainList>(takes); }
-QAbstractScrollArea* plainView(PlainList& shown) { return shown.view; }
+std::unique_ptr<ShownHistory> openHistory(int takes) {
+    return std::make_unique<ShownHistory>(takes);
+}
+QAbstractScrollArea* historyView(ShownHistory& shown) {
+    return shown.list->view();
+}
+std::unique_ptr<PlainList> openPlain(int takes) {
+    return std::make_unique<PlainList>(takes);
+}
+QAbstractScrollArea* plainView(PlainList& shown) {
+    return shown.view;
+}
 
 void BM_WheelScrollHistoryList(benchmark::State& state) {
     scroll<ShownHistory>(state, Gesture::wheel, openHistory, historyView);

@@ -262,7 +262,9 @@ QString describe(const RecordingFeedChange& change) {
         words << QStringLiteral("reset");
     }
     if (change.placeholders != 0) {
-        words << QStringLiteral("%1%2").arg(change.placeholders > 0 ? QStringLiteral("+") : QString()).arg(change.placeholders);
+        words << QStringLiteral("%1%2")
+                     .arg(change.placeholders > 0 ? QStringLiteral("+") : QString())
+                     .arg(change.placeholders);
     }
     for (const RecordingRowChange& row : change.rows) {
         if (row.before && row.after) {
@@ -286,8 +288,8 @@ QString describe(const RecordingFeedChange& change) {
 
 std::shared_ptr<Collected<QString>> collectChanges(const RecordingFeed& feed) {
     auto out = std::make_shared<Collected<QString>>();
-    out->subscription =
-        feed.listen([raw = out.get()](const RecordingFeedChange& change) { raw->values.push_back(describe(change)); });
+    out->subscription = feed.listen(
+        [raw = out.get()](const RecordingFeedChange& change) { raw->values.push_back(describe(change)); });
     return out;
 }
 
@@ -330,10 +332,14 @@ TEST_F(DatabaseTest, WatchedChangesNameOnlyTheTakesEachWriteTouched) {
          },
          "-a left 0", "-a left 0"},
         {"insert a take",
-         [&]() -> QCoro::Task<> { co_await dao->insertRecording(sampleInsert(session.id, QStringLiteral("d"))); },
+         [&]() -> QCoro::Task<> {
+             co_await dao->insertRecording(sampleInsert(session.id, QStringLiteral("d")));
+         },
          "+d left 0", "+d left 0"},
         {"insert a take of another session",
-         [&]() -> QCoro::Task<> { co_await dao->insertRecording(sampleInsert(other.id, QStringLiteral("e"))); },
+         [&]() -> QCoro::Task<> {
+             co_await dao->insertRecording(sampleInsert(other.id, QStringLiteral("e")));
+         },
          "+e left 0", nullptr},
         {"move a take to the other session",
          [&] {
@@ -399,7 +405,9 @@ TEST_F(DatabaseTest, WatchedChangesLoadTheNewestTakesFirstAndTheOlderOnesInPages
     await(std::move(insertEarly));
     await(std::move(deleteT3));
     await(std::move(editT1));
-    ASSERT_TRUE(runUntil([&] { return !changes->values.empty() && changes->values.back().endsWith(QStringLiteral("left 0")); }));
+    ASSERT_TRUE(runUntil([&] {
+        return !changes->values.empty() && changes->values.back().endsWith(QStringLiteral("left 0"));
+    }));
     EXPECT_EQ(changes->values, (std::vector<QString>{
                                    QStringLiteral("reset page t5,t6 left 5"),
                                    QStringLiteral("page T1,t2,t4 left 2"),

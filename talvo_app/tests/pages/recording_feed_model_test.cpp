@@ -12,8 +12,8 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ const QDateTime start = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
 class RecordingFeedModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(dir.filePath(QStringLiteral("history.db"))));
+        database =
+            AppDatabase::create(DbUtils::openSqliteDatabaseAt(dir.filePath(QStringLiteral("history.db"))));
         dao = database->recordingsDao();
         session = await(database->appSessionsDao()->insertAppSession({})).id;
         other = await(database->appSessionsDao()->insertAppSession({})).id;
@@ -150,13 +151,15 @@ TEST_F(RecordingFeedModelTest, RowsAfterEveryKindOfWriteAreThoseOfAFreshRead) {
         await(dao->deleteAllRecordings());
         QList<Recording> takes;
         for (int i = 0; i < 8; ++i) {
-            takes << await(insertAt(10 * i, QStringLiteral("t%1").arg(i), i == 6 ? std::optional(other) : std::nullopt));
+            takes << await(
+                insertAt(10 * i, QStringLiteral("t%1").arg(i), i == 6 ? std::optional(other) : std::nullopt));
         }
         const std::optional<AppSessionId> of = c.oneSession ? std::optional(session) : std::nullopt;
         RecordingListModel model;
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        orvel::Subscription subscription = dao->streamRecordingChanges(of, RecordingPaging{2, 3}).listen(
-            [&](const RecordingFeedChange& change) { model.applyFeedChange(change); });
+        orvel::Subscription subscription =
+            dao->streamRecordingChanges(of, RecordingPaging{2, 3})
+                .listen([&](const RecordingFeedChange& change) { model.applyFeedChange(change); });
         std::vector<QCoro::Task<>> writes;
         c.writes(takes, writes);
         for (auto& write : writes) {
@@ -177,8 +180,9 @@ TEST_F(RecordingFeedModelTest, RandomWritesDuringLoadingEndInTheRowsOfAFreshRead
         takes << await(insertAt(random.bounded(400), QStringLiteral("t%1").arg(i)));
     }
     RecordingListModel model;
-    orvel::Subscription subscription = dao->streamRecordingChanges(std::nullopt, RecordingPaging{5, 4}).listen(
-        [&](const RecordingFeedChange& change) { model.applyFeedChange(change); });
+    orvel::Subscription subscription =
+        dao->streamRecordingChanges(std::nullopt, RecordingPaging{5, 4})
+            .listen([&](const RecordingFeedChange& change) { model.applyFeedChange(change); });
     for (int step = 0; step < 120; ++step) {
         const int kind = random.bounded(3);
         if (kind == 0 || takes.isEmpty()) {

@@ -9,9 +9,17 @@ namespace talvo {
 namespace {
 // Stands in for a take that is still loading: no id, no text.
 const Recording& placeholder() {
-    static const Recording empty{RecordingId(QString()), CloudRecordingId(QString()), AppSessionId(0), QString(),
-                                 QString(), std::nullopt, RecordingStatus::waiting, RecordingFileType::flac,
-                                 std::chrono::microseconds(0), QDateTime(), QDateTime()};
+    static const Recording empty{RecordingId(QString()),
+                                 CloudRecordingId(QString()),
+                                 AppSessionId(0),
+                                 QString(),
+                                 QString(),
+                                 std::nullopt,
+                                 RecordingStatus::waiting,
+                                 RecordingFileType::flac,
+                                 std::chrono::microseconds(0),
+                                 QDateTime(),
+                                 QDateTime()};
     return empty;
 }
 } // namespace

@@ -22,7 +22,8 @@ struct RecordingFeed::Cursor {
 private:
     QString where(const QString& condition) const;
     std::vector<SqlValue> params(std::vector<SqlValue> values) const;
-    QList<KeyedRecording> newest(SqliteConnection& c, qsizetype count, const std::optional<RecordingKey>& below);
+    QList<KeyedRecording> newest(SqliteConnection& c, qsizetype count,
+                                 const std::optional<RecordingKey>& below);
     RecordingFeedChange startOver(SqliteConnection& c);
     bool inList(const std::optional<KeyedRecording>& take) const;
     bool loaded(const KeyedRecording& take) const { return !boundary || !(take.key < *boundary); }
@@ -38,7 +39,8 @@ QString RecordingFeed::Cursor::where(const QString& condition) const {
     if (sessionId) {
         conditions << QStringLiteral("\"session_id\" = ?");
     }
-    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return conditions.isEmpty() ? QString()
+                                : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
 std::vector<SqlValue> RecordingFeed::Cursor::params(std::vector<SqlValue> values) const {
@@ -152,7 +154,8 @@ struct RecordingFeed::Listener {
     bool pageQueued = false;
 };
 
-RecordingFeed::RecordingFeed(std::shared_ptr<DatabaseConnection> connection, std::shared_ptr<TableWatchers> watchers,
+RecordingFeed::RecordingFeed(std::shared_ptr<DatabaseConnection> connection,
+                             std::shared_ptr<TableWatchers> watchers,
                              std::shared_ptr<RecordingJournal> journal, std::optional<AppSessionId> sessionId,
                              RecordingPaging paging)
     : connection_(std::move(connection)), watchers_(std::move(watchers)), journal_(std::move(journal)),
@@ -163,7 +166,8 @@ orvel::Subscription RecordingFeed::listen(OnData onData, OnError onError) const 
     cursor->journal = journal_;
     cursor->sessionId = sessionId_;
     cursor->paging = paging_;
-    auto listener = std::make_shared<Listener>(Listener{connection_, cursor, std::move(onData), std::move(onError)});
+    auto listener =
+        std::make_shared<Listener>(Listener{connection_, cursor, std::move(onData), std::move(onError)});
     auto watcher = std::make_shared<TableWatchers::Watcher>();
     std::weak_ptr<Listener> weakListener = listener;
     watcher->refresh = [weakListener] {

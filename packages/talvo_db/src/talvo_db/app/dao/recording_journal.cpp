@@ -4,7 +4,9 @@
 
 namespace talvo {
 
-QString keyedRecordingColumns() { return recordingColumns() + QStringLiteral(", rowid"); }
+QString keyedRecordingColumns() {
+    return recordingColumns() + QStringLiteral(", rowid");
+}
 
 KeyedRecording keyedRecordingFromRow(const SqlRow& row) {
     const std::int64_t rowid = std::get<std::int64_t>(row.at(11));

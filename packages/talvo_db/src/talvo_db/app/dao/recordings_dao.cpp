@@ -12,10 +12,12 @@ const QString& table() { return AppDatabase::recordingsTable; }
 
 QList<Recording> selectRecordings(SqliteConnection& c, const std::optional<AppSessionId>& sessionId) {
     const QString base = QStringLiteral("SELECT ") + recordingColumns() + QStringLiteral(" FROM \"recordings\"");
-    const auto rows = sessionId
-                          ? c.select(base + QStringLiteral(" WHERE \"session_id\" = ? ORDER BY \"created_at\" ASC, rowid ASC"),
-                                     {sessionId->id()})
-                          : c.select(base + QStringLiteral(" ORDER BY \"created_at\" ASC, rowid ASC"));
+    const auto rows =
+        sessionId
+            ? c.select(base +
+                           QStringLiteral(" WHERE \"session_id\" = ? ORDER BY \"created_at\" ASC, rowid ASC"),
+                       {sessionId->id()})
+            : c.select(base + QStringLiteral(" ORDER BY \"created_at\" ASC, rowid ASC"));
     QList<Recording> out;
     out.reserve(static_cast<qsizetype>(rows.size()));
     for (const auto& row : rows) {
@@ -86,7 +88,8 @@ QCoro::Task<Recording> RecordingsDao::insertRecordingCreatedAt(RecordingsTableCo
     companion.updatedAt.reset();
     const ColumnValues columns = recordingColumnValues(companion);
     const QString sql = insertReturningSql(table(), columns.names, keyedRecordingColumns());
-    std::function<Recording(SqliteConnection&)> job = [sql, columns, journal = journal_](SqliteConnection& c) {
+    std::function<Recording(SqliteConnection&)> job = [sql, columns,
+                                                       journal = journal_](SqliteConnection& c) {
         KeyedRecording inserted = keyedRecordingFromRow(c.select(sql, columns.values).at(0));
         journal->add({std::nullopt, inserted});
         return inserted.recording;
@@ -101,7 +104,8 @@ QueryStream<QList<Recording>> RecordingsDao::streamRecordings(std::optional<AppS
                                          [sessionId](SqliteConnection& c) { return selectRecordings(c, sessionId); });
 }
 
-RecordingFeed RecordingsDao::streamRecordingChanges(std::optional<AppSessionId> sessionId, RecordingPaging paging) {
+RecordingFeed RecordingsDao::streamRecordingChanges(std::optional<AppSessionId> sessionId,
+                                                    RecordingPaging paging) {
     auto db = database();
     return RecordingFeed(db->connection(), db->watchers(), journal_, std::move(sessionId), paging);
 }
