@@ -27,13 +27,8 @@ QList<Recording> selectRecordings(SqliteConnection& c, const std::optional<AppSe
 }
 
 std::optional<Recording> selectRecording(SqliteConnection& c, const RecordingId& id) {
-    const auto rows = c.select(QStringLiteral("SELECT ") + recordingColumns() +
-                                   QStringLiteral(" FROM \"recordings\" WHERE \"id\" = ?"),
-                               {id.value()});
-    if (rows.empty()) {
-        return std::nullopt;
-    }
-    return recordingFromRow(rows.front());
+    std::optional<KeyedRecording> keyed = selectKeyedRecording(c, id);
+    return keyed ? std::optional<Recording>(std::move(keyed->recording)) : std::nullopt;
 }
 
 const RecordingId& requireId(const RecordingsTableCompanion& companion) {
@@ -41,6 +36,17 @@ const RecordingId& requireId(const RecordingsTableCompanion& companion) {
         throw InvalidDataError("Invalid data: the recording's id must be present");
     }
     return *companion.id;
+}
+
+// The take as stored, or nothing when it cannot be read (a value this version does not know): the write
+// must not fail for that, its lists then start over.
+std::optional<KeyedRecording> readForJournal(SqliteConnection& c, const RecordingId& id, bool& readable) {
+    try {
+        return selectKeyedRecording(c, id);
+    } catch (const std::exception&) {
+        readable = false;
+        return std::nullopt;
+    }
 }
 
 // One statement that changes the take `id` (or every take, without one), told to the journal in the same
@@ -53,10 +59,13 @@ QCoro::Task<> writeStatement(std::shared_ptr<AppDatabase> db, std::shared_ptr<Re
             journal->addStartOver();
             return true;
         }
-        std::optional<KeyedRecording> before = selectKeyedRecording(c, *id);
+        bool readable = true;
+        std::optional<KeyedRecording> before = readForJournal(c, *id, readable);
         c.select(sql, params);
-        std::optional<KeyedRecording> after = selectKeyedRecording(c, *id);
-        if (before || after) {
+        std::optional<KeyedRecording> after = readForJournal(c, *id, readable);
+        if (!readable) {
+            journal->addStartOver();
+        } else if (before || after) {
             journal->add({std::move(before), std::move(after)});
         }
         return true;
