@@ -1,9 +1,11 @@
 // The history list shown in a window over a database of 10,000 and 100,000 takes. Each write case times
 // the UI thread's CPU (not the wall clock, so the database thread's query does not count) from the
 // write's request to the repainted list; "open" times the wall clock from building the list to the first
-// paint of its rows, and the UI thread's CPU in that span. The reference is the same query stepped
+// paint of its rows, and the UI thread's CPU in that span (and, beside it, the time until every older
+// take has arrived in the background). The reference is the same query stepped
 // through the SQLite C API in the same run.
 #include "history_fixture.h"
+#include "history_ui_support.h"
 
 #include "talvo_app/pages/history/history_sliver_list.h"
 
@@ -13,75 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <map>
 #include <memory>
 
 using namespace talvo;
 using namespace talvo::bench;
 
 namespace {
-
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Runs what is due now (the list's posted layout, timers of 0 ms, the repaint), without waiting for more.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-// Counts the paints of the list's rows.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// One database file per size for the whole run: filling 100,000 rows takes longer than the cases.
-History& historyOf(int takes) {
-    static std::map<int, std::unique_ptr<History>> histories;
-    auto& history = histories[takes];
-    if (!history) {
-        history = std::make_unique<History>(takes);
-    }
-    return *history;
-}
-
-// A history of about `takes` rows (the write cases add and remove a few) shown in a window of a usual size.
-struct ShownHistory {
-    explicit ShownHistory(int takes) : history(historyOf(takes)) {
-        database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(history.path));
-        window = std::make_unique<QWidget>();
-        window->resize(450, 700);
-        auto layout = new QVBoxLayout(window.get());
-        list = new HistorySliverList(std::nullopt, database, window.get());
-        layout->addWidget(list);
-        list->view()->viewport()->installEventFilter(&painted);
-        window->show();
-        waitUntil([&] { return list->model()->isLoaded(); });
-        settle();
-    }
-    RecordingListModel* model() const { return list->model(); }
-
-    History& history;
-    std::shared_ptr<AppDatabase> database;
-    std::unique_ptr<QWidget> window;
-    HistorySliverList* list = nullptr;
-    PaintCounter painted;
-};
 
 enum class Write { insert, update, remove };
 
@@ -150,6 +89,7 @@ void BM_OpenUntilRowsPainted(benchmark::State& state) {
     History& history = historyOf(static_cast<int>(state.range(0)));
     auto database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(history.path));
     double uiCpu = 0;
+    double allLoaded = 0;
     for (auto _ : state) {
         QWidget window;
         window.resize(450, 700);
@@ -171,9 +111,14 @@ void BM_OpenUntilRowsPainted(benchmark::State& state) {
         if (!list->view()->isAtBottom()) {
             state.SkipWithError("the newest rows are not in view");
         }
+        // Not part of the time: the older takes arriving page by page behind the shown rows.
+        waitUntil([&] { return list->model()->unloadedRows() == 0; });
+        allLoaded += static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
     state.counters["ui_thread_cpu_ms"] =
         benchmark::Counter(uiCpu * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["all_takes_loaded_ms"] =
+        benchmark::Counter(allLoaded / static_cast<double>(state.iterations()));
 }
 
 // Reference: the list's query stepped through the SQLite C API, every column read as stored.

@@ -26,6 +26,7 @@ add_talvo_test(NAME talvo_app_history_tests
   SOURCES
     tests/pages/history_page_test.cpp
     tests/pages/history_list_view_test.cpp
+    tests/pages/recording_feed_model_test.cpp
     tests/pages/pending_takes_strip_test.cpp
     tests/pages/home_page_test.cpp
     tests/pages/recording_details_page_test.cpp

@@ -1,4 +1,5 @@
 #include "db_test_support.h"
+#include "talvo_db/models/data/recording_list_change.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -6,6 +7,7 @@
 using namespace talvo;
 using namespace talvo::testing;
 using orvel::testing::await;
+using orvel::testing::drainEvents;
 using orvel::testing::runUntil;
 
 namespace {
@@ -249,79 +251,175 @@ TEST_F(DatabaseTest, DaosAreMadeOnceAndStatementsRunInOrder) {
     EXPECT_EQ(all->values[0], QList<Recording>{last});
 }
 
-// Each write reaches a changes listener as the rows it touched, with the whole list beside it.
-TEST_F(DatabaseTest, WatchedChangesNameTheRowsEachWriteTouched) {
+// A change in a few words: "reset", "+2"/"-1" placeholders, "+d" inserted, "-a" removed, "b>B" changed,
+// "page x,y" the page loaded, and how many takes are left to load.
+QString describe(const RecordingFeedChange& change) {
+    auto text = [](const KeyedRecording& take) {
+        return take.recording.editedText.value_or(take.recording.generatedText);
+    };
+    QStringList words;
+    if (change.reset) {
+        words << QStringLiteral("reset");
+    }
+    if (change.placeholders != 0) {
+        words << QStringLiteral("%1%2")
+                     .arg(change.placeholders > 0 ? QStringLiteral("+") : QString())
+                     .arg(change.placeholders);
+    }
+    for (const RecordingRowChange& row : change.rows) {
+        if (row.before && row.after) {
+            words << text(*row.before) + QLatin1Char('>') + text(*row.after);
+        } else if (row.after) {
+            words << QLatin1Char('+') + text(*row.after);
+        } else {
+            words << QLatin1Char('-') + text(*row.before);
+        }
+    }
+    if (!change.page.isEmpty()) {
+        QStringList page;
+        for (const KeyedRecording& take : change.page) {
+            page << text(take);
+        }
+        words << QStringLiteral("page ") + page.join(QLatin1Char(','));
+    }
+    words << QStringLiteral("left %1").arg(change.unloaded);
+    return words.join(QLatin1Char(' '));
+}
+
+std::shared_ptr<Collected<QString>> collectChanges(const RecordingFeed& feed) {
+    auto out = std::make_shared<Collected<QString>>();
+    out->subscription = feed.listen(
+        [raw = out.get()](const RecordingFeedChange& change) { raw->values.push_back(describe(change)); });
+    return out;
+}
+
+// Each write reaches a list as the takes it touched, and only a list those takes belong to.
+TEST_F(DatabaseTest, WatchedChangesNameOnlyTheTakesEachWriteTouched) {
     auto db = open();
     const AppSession session = newSession(db);
+    const AppSession other = newSession(db);
     auto dao = db->recordingsDao();
     QList<Recording> rows;
     for (const char* text : {"a", "b", "c"}) {
         rows << await(dao->insertRecording(sampleInsert(session.id, QString::fromLatin1(text))));
     }
-    auto changes = collect(dao->streamRecordingChanges());
-    ASSERT_TRUE(runUntil([&] { return changes->values.size() == 1; }));
-    EXPECT_EQ(changes->values[0].first, 0);
-    EXPECT_EQ(changes->values[0].removed, 0);
-    EXPECT_EQ(changes->values[0].added, 3);
-    EXPECT_EQ(changes->values[0].recordings, rows);
+    auto all = collectChanges(dao->streamRecordingChanges());
+    auto mine = collectChanges(dao->streamRecordingChanges(session.id));
+    ASSERT_TRUE(runUntil([&] { return all->values.size() == 1 && mine->values.size() == 1; }));
+    EXPECT_EQ(all->values[0], QStringLiteral("reset page a,b,c left 0"));
+    EXPECT_EQ(mine->values[0], QStringLiteral("reset page a,b,c left 0"));
 
     struct Step {
         const char* what;
         std::function<QCoro::Task<>()> write;
-        qsizetype first, removed, added;
-        QList<qsizetype> changed;
-        const char* shown;
+        const char* toAll;
+        const char* toMine; // nothing when the write is not about the session's takes
     };
     const std::vector<Step> steps{
-        {"edit the middle row",
+        {"edit the middle take",
          [&] {
              RecordingsTableCompanion edit;
              edit.id = rows[1].id;
              edit.editedText = std::optional<QString>(QStringLiteral("B"));
              return dao->updateRecording(edit);
          },
-         3,
-         0,
-         0,
-         {1},
-         "a,B,c"},
-        {"delete the first row",
+         "b>B left 0", "b>B left 0"},
+        {"delete the first take",
          [&] {
              RecordingsTableCompanion gone;
              gone.id = rows[0].id;
              return dao->deleteRecording(gone);
          },
-         0,
-         1,
-         0,
-         {},
-         "B,c"},
+         "-a left 0", "-a left 0"},
         {"insert a take",
          [&]() -> QCoro::Task<> {
              co_await dao->insertRecording(sampleInsert(session.id, QStringLiteral("d")));
          },
-         2,
-         0,
-         1,
-         {},
-         "B,c,d"},
+         "+d left 0", "+d left 0"},
+        {"insert a take of another session",
+         [&]() -> QCoro::Task<> {
+             co_await dao->insertRecording(sampleInsert(other.id, QStringLiteral("e")));
+         },
+         "+e left 0", nullptr},
+        {"move a take to the other session",
+         [&] {
+             RecordingsTableCompanion move;
+             move.id = rows[2].id;
+             move.sessionId = other.id;
+             return dao->updateRecording(move);
+         },
+         "c>c left 0", "-c left 0"},
+        {"delete a take that is not there",
+         [&] {
+             RecordingsTableCompanion gone;
+             gone.id = RecordingId(QStringLiteral("missing"));
+             return dao->deleteRecording(gone);
+         },
+         nullptr, nullptr},
+        {"delete all takes", [&] { return dao->deleteAllRecordings(); }, "reset left 0", "reset left 0"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const size_t before = changes->values.size();
+        const size_t allBefore = all->values.size();
+        const size_t mineBefore = mine->values.size();
         await(step.write());
-        ASSERT_TRUE(runUntil([&] { return changes->values.size() == before + 1; }));
-        const RecordingListChange& change = changes->values.back();
-        QStringList shown;
-        for (const Recording& r : change.recordings) {
-            shown << r.editedText.value_or(r.generatedText);
+        // A statement queued after the lists' queries: once it is back, so is what they found.
+        await(dao->recordingIds());
+        drainEvents();
+        ASSERT_EQ(all->values.size(), allBefore + (step.toAll ? 1 : 0));
+        ASSERT_EQ(mine->values.size(), mineBefore + (step.toMine ? 1 : 0));
+        if (step.toAll) {
+            EXPECT_EQ(all->values.back(), QString::fromLatin1(step.toAll));
         }
-        EXPECT_EQ(shown.join(QLatin1Char(',')), QString::fromLatin1(step.shown));
-        EXPECT_EQ(change.first, step.first);
-        EXPECT_EQ(change.removed, step.removed);
-        EXPECT_EQ(change.added, step.added);
-        EXPECT_EQ(change.changed, step.changed);
+        if (step.toMine) {
+            EXPECT_EQ(mine->values.back(), QString::fromLatin1(step.toMine));
+        }
     }
+}
+
+// A long history arrives newest first and then page by page; writes among the takes not loaded yet count
+// as placeholders, and every change keeps its place in the order of the writes.
+TEST_F(DatabaseTest, WatchedChangesLoadTheNewestTakesFirstAndTheOlderOnesInPages) {
+    auto db = open();
+    const AppSession session = newSession(db);
+    auto dao = db->recordingsDao();
+    const QDateTime start = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+    QList<Recording> rows;
+    for (int i = 0; i < 7; ++i) {
+        auto take = sampleInsert(session.id, QStringLiteral("t%1").arg(i));
+        take.createdAt = start.addSecs(10 * i);
+        rows << await(dao->insertRecordingCreatedAt(take));
+    }
+    auto changes = collectChanges(dao->streamRecordingChanges(std::nullopt, RecordingPaging{2, 3}));
+    // Written before the first page is asked for: a take spoken between t0 and t1, t3 deleted, t1 edited.
+    auto early = sampleInsert(session.id, QStringLiteral("x"));
+    early.createdAt = start.addSecs(5);
+    auto insertEarly = dao->insertRecordingCreatedAt(early);
+    RecordingsTableCompanion gone;
+    gone.id = rows[3].id;
+    auto deleteT3 = dao->deleteRecording(gone);
+    RecordingsTableCompanion edit;
+    edit.id = rows[1].id;
+    edit.editedText = std::optional<QString>(QStringLiteral("T1"));
+    auto editT1 = dao->updateRecording(edit);
+    await(std::move(insertEarly));
+    await(std::move(deleteT3));
+    await(std::move(editT1));
+    ASSERT_TRUE(runUntil([&] {
+        return !changes->values.empty() && changes->values.back().endsWith(QStringLiteral("left 0"));
+    }));
+    EXPECT_EQ(changes->values, (std::vector<QString>{
+                                   QStringLiteral("reset page t5,t6 left 5"),
+                                   QStringLiteral("page T1,t2,t4 left 2"),
+                                   QStringLiteral("page t0,x left 0"),
+                               }));
+
+    // All loaded: a take spoken long ago is a take of the list, placed among the others.
+    auto oldest = sampleInsert(session.id, QStringLiteral("old"));
+    oldest.createdAt = start.addSecs(-60);
+    await(dao->insertRecordingCreatedAt(oldest));
+    ASSERT_TRUE(runUntil([&] { return changes->values.size() == 4; }));
+    EXPECT_EQ(changes->values.back(), QStringLiteral("+old left 0"));
 }
 
 // Lists of ids and texts: "a" is a row with id a and text a, "a=x" the row a with text x.

@@ -311,6 +311,8 @@ TEST_F(HistoryPageTest, LongEmptyAndThousandsOfTakesStayLight) {
     HistoryPage* page = openHistory();
     ASSERT_TRUE(runUntil([&] { return page->list()->model()->rowCount() == takes + 2; }));
     std::printf("history of %d takes shown in %lld ms\n", takes + 2, static_cast<long long>(shown.elapsed()));
+    // The oldest takes arrive after the newest ones.
+    ASSERT_TRUE(runUntil([&] { return page->list()->model()->unloadedRows() == 0; }));
 
     HistoryListView* list = view(page);
     EXPECT_TRUE(list->isAtBottom());

@@ -165,6 +165,9 @@ QStringList HistoryRowAccessible::actionNames() const {
         return {};
     }
     const auto* model = static_cast<const RecordingListModel*>(index_.model());
+    if (model->isPlaceholder(index_.row())) {
+        return {};
+    }
     // The same choice the pop-up below the hovered take makes.
     if (model->recordingAt(index_.row()).status == RecordingStatus::waiting) {
         return {copyAction(), trainingAction(), deleteAction()};

@@ -111,7 +111,9 @@ RecordingTile* HistoryListView::hoveredTile() const {
 
 RecordingTile* HistoryListView::hoverRow(int row) {
     const QModelIndex index = model_->index(row);
-    if (!index.isValid()) {
+    if (!index.isValid() || model_->isPlaceholder(row)) {
+        // A take still loading has nothing to act on yet.
+        dropTile();
         return nullptr;
     }
     if (tileIndex_ == index) {
@@ -527,6 +529,10 @@ void HistoryListView::currentChanged(const QModelIndex& current, const QModelInd
 
 void HistoryListView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
+    if (current.isValid() && model_->isPlaceholder(current.row()) &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Delete)) {
+        return;
+    }
     if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         RecordingActions::copyToClipboard(model_->recordingAt(current.row()));
         return;
@@ -556,7 +562,7 @@ HistorySliverList::HistorySliverList(std::optional<AppSessionId> sessionId, std:
     stack_->addWidget(view_);
     stack_->setCurrentWidget(empty_);
     subscription_ = database->recordingsDao()->streamRecordingChanges(sessionId).listen(
-        [this](const RecordingListChange& change) { showRecordings(change); });
+        [this](const RecordingFeedChange& change) { showRecordings(change); });
 }
 
 bool HistorySliverList::showsEmptyText() const { return stack_->currentWidget() == empty_; }
@@ -565,10 +571,10 @@ void HistorySliverList::setEmptyText(const QString& text) {
     empty_->setText(text);
 }
 
-void HistorySliverList::showRecordings(const RecordingListChange& change) {
+void HistorySliverList::showRecordings(const RecordingFeedChange& change) {
     const bool first = !model_->isLoaded();
-    model_->applyChange(change);
-    stack_->setCurrentWidget(change.recordings.isEmpty() ? static_cast<QWidget*>(empty_) : view_);
+    model_->applyFeedChange(change);
+    stack_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : view_);
     if (first) {
         view_->showNewest();
     }

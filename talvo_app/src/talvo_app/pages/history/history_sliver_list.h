@@ -149,7 +149,7 @@ public:
     void setEmptyText(const QString& text);
 
 private:
-    void showRecordings(const RecordingListChange& change);
+    void showRecordings(const RecordingFeedChange& change);
 
     RecordingListModel* model_;
     HistoryListView* view_;

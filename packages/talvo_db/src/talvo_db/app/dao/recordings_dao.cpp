@@ -12,10 +12,12 @@ const QString& table() { return AppDatabase::recordingsTable; }
 
 QList<Recording> selectRecordings(SqliteConnection& c, const std::optional<AppSessionId>& sessionId) {
     const QString base = QStringLiteral("SELECT ") + recordingColumns() + QStringLiteral(" FROM \"recordings\"");
-    const auto rows = sessionId
-                          ? c.select(base + QStringLiteral(" WHERE \"session_id\" = ? ORDER BY \"created_at\" ASC"),
-                                     {sessionId->id()})
-                          : c.select(base + QStringLiteral(" ORDER BY \"created_at\" ASC"));
+    const auto rows =
+        sessionId
+            ? c.select(base +
+                           QStringLiteral(" WHERE \"session_id\" = ? ORDER BY \"created_at\" ASC, rowid ASC"),
+                       {sessionId->id()})
+            : c.select(base + QStringLiteral(" ORDER BY \"created_at\" ASC, rowid ASC"));
     QList<Recording> out;
     out.reserve(static_cast<qsizetype>(rows.size()));
     for (const auto& row : rows) {
@@ -25,13 +27,8 @@ QList<Recording> selectRecordings(SqliteConnection& c, const std::optional<AppSe
 }
 
 std::optional<Recording> selectRecording(SqliteConnection& c, const RecordingId& id) {
-    const auto rows = c.select(QStringLiteral("SELECT ") + recordingColumns() +
-                                   QStringLiteral(" FROM \"recordings\" WHERE \"id\" = ?"),
-                               {id.value()});
-    if (rows.empty()) {
-        return std::nullopt;
-    }
-    return recordingFromRow(rows.front());
+    std::optional<KeyedRecording> keyed = selectKeyedRecording(c, id);
+    return keyed ? std::optional<Recording>(std::move(keyed->recording)) : std::nullopt;
 }
 
 const RecordingId& requireId(const RecordingsTableCompanion& companion) {
@@ -41,10 +38,36 @@ const RecordingId& requireId(const RecordingsTableCompanion& companion) {
     return *companion.id;
 }
 
-// One statement that changes the table and returns nothing.
-QCoro::Task<> writeStatement(std::shared_ptr<AppDatabase> db, QString sql, std::vector<SqlValue> params) {
-    std::function<bool(SqliteConnection&)> job = [sql, params](SqliteConnection& c) {
+// The take as stored, or nothing when it cannot be read (a value this version does not know): the write
+// must not fail for that, its lists then start over.
+std::optional<KeyedRecording> readForJournal(SqliteConnection& c, const RecordingId& id, bool& readable) {
+    try {
+        return selectKeyedRecording(c, id);
+    } catch (const std::exception&) {
+        readable = false;
+        return std::nullopt;
+    }
+}
+
+// One statement that changes the take `id` (or every take, without one), told to the journal in the same
+// job: the take before and after the statement.
+QCoro::Task<> writeStatement(std::shared_ptr<AppDatabase> db, std::shared_ptr<RecordingJournal> journal,
+                             std::optional<RecordingId> id, QString sql, std::vector<SqlValue> params) {
+    std::function<bool(SqliteConnection&)> job = [journal, id, sql, params](SqliteConnection& c) {
+        if (!id) {
+            c.select(sql, params);
+            journal->addStartOver();
+            return true;
+        }
+        bool readable = true;
+        std::optional<KeyedRecording> before = readForJournal(c, *id, readable);
         c.select(sql, params);
+        std::optional<KeyedRecording> after = readForJournal(c, *id, readable);
+        if (!readable) {
+            journal->addStartOver();
+        } else if (before || after) {
+            journal->add({std::move(before), std::move(after)});
+        }
         return true;
     };
     auto task = db->write<bool>(table(), std::move(job));
@@ -73,9 +96,12 @@ QCoro::Task<Recording> RecordingsDao::insertRecordingCreatedAt(RecordingsTableCo
     }
     companion.updatedAt.reset();
     const ColumnValues columns = recordingColumnValues(companion);
-    const QString sql = insertReturningSql(table(), columns.names, recordingColumns());
-    std::function<Recording(SqliteConnection&)> job = [sql, columns](SqliteConnection& c) {
-        return recordingFromRow(c.select(sql, columns.values).at(0));
+    const QString sql = insertReturningSql(table(), columns.names, keyedRecordingColumns());
+    std::function<Recording(SqliteConnection&)> job = [sql, columns,
+                                                       journal = journal_](SqliteConnection& c) {
+        KeyedRecording inserted = keyedRecordingFromRow(c.select(sql, columns.values).at(0));
+        journal->add({std::nullopt, inserted});
+        return inserted.recording;
     };
     auto task = db->write<Recording>(table(), std::move(job));
     co_return co_await std::move(task);
@@ -87,17 +113,10 @@ QueryStream<QList<Recording>> RecordingsDao::streamRecordings(std::optional<AppS
                                          [sessionId](SqliteConnection& c) { return selectRecordings(c, sessionId); });
 }
 
-QueryStream<RecordingListChange>
-RecordingsDao::streamRecordingChanges(std::optional<AppSessionId> sessionId) {
+RecordingFeed RecordingsDao::streamRecordingChanges(std::optional<AppSessionId> sessionId,
+                                                    RecordingPaging paging) {
     auto db = database();
-    // Only the database thread touches it, one query after another.
-    auto before = std::make_shared<QList<Recording>>();
-    return QueryStream<RecordingListChange>(
-        db->connection(), db->watchers(), table(), [sessionId, before](SqliteConnection& c) {
-            RecordingListChange change = diffRecordings(*before, selectRecordings(c, sessionId));
-            *before = change.recordings;
-            return change;
-        });
+    return RecordingFeed(db->connection(), db->watchers(), journal_, std::move(sessionId), paging);
 }
 
 QueryStream<std::optional<Recording>> RecordingsDao::streamRecording(RecordingId id) {
@@ -148,7 +167,7 @@ QCoro::Task<> RecordingsDao::updateRecording(RecordingsTableCompanion companion)
                         QStringLiteral(" WHERE \"id\" = ?");
     std::vector<SqlValue> params = columns.values;
     params.push_back(id.value());
-    co_await writeStatement(db, sql, std::move(params));
+    co_await writeStatement(db, journal_, id, sql, std::move(params));
 }
 
 QCoro::Task<> RecordingsDao::deleteRecording(RecordingsTableCompanion companion) {
@@ -157,7 +176,7 @@ QCoro::Task<> RecordingsDao::deleteRecording(RecordingsTableCompanion companion)
     const RecordingId id = requireId(companion);
     const QString sql = QStringLiteral("DELETE FROM \"recordings\" WHERE \"id\" = ?");
     std::vector<SqlValue> params{id.value()};
-    co_await writeStatement(db, sql, std::move(params));
+    co_await writeStatement(db, journal_, id, sql, std::move(params));
 }
 
 QCoro::Task<> RecordingsDao::deleteAllRecordings() {
@@ -165,7 +184,7 @@ QCoro::Task<> RecordingsDao::deleteAllRecordings() {
     auto db = database();
     const QString sql = QStringLiteral("DELETE FROM \"recordings\"");
     std::vector<SqlValue> noParams;
-    co_await writeStatement(db, sql, std::move(noParams));
+    co_await writeStatement(db, journal_, std::nullopt, sql, std::move(noParams));
 }
 
 } // namespace talvo

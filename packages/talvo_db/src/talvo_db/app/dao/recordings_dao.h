@@ -1,8 +1,8 @@
 #pragma once
 
+#include "talvo_db/app/dao/recording_feed.h"
 #include "talvo_db/app/query_stream.h"
 #include "talvo_db/app/tables/companions.h"
-#include "talvo_db/models/data/recording_list_change.h"
 
 #include <QList>
 #include <QSet>
@@ -25,13 +25,13 @@ public:
     // The same, keeping the companion's created_at when present: a take transcribed later is listed at
     // the time it was spoken.
     QCoro::Task<Recording> insertRecordingCreatedAt(RecordingsTableCompanion companion);
-    // Rows of that session (all rows without one), ordered by created_at ascending.
+    // Rows of that session (all rows without one), ordered by created_at ascending (takes of the same
+    // second in the order they were stored).
     QueryStream<QList<Recording>> streamRecordings(std::optional<AppSessionId> sessionId = std::nullopt);
-    // The same rows, each new list with its change from the one before (the first from an empty list).
-    // The change is worked out on the database thread, so a listener applies it without comparing rows.
-    // Listen once per call: the list before is kept for the one listener.
-    QueryStream<RecordingListChange>
-    streamRecordingChanges(std::optional<AppSessionId> sessionId = std::nullopt);
+    // The same rows as a list that is told only the takes each write touched, the newest takes first and
+    // the older ones page by page.
+    RecordingFeed streamRecordingChanges(std::optional<AppSessionId> sessionId = std::nullopt,
+                                         RecordingPaging paging = {});
     QueryStream<std::optional<Recording>> streamRecording(RecordingId id);
     QCoro::Task<std::optional<Recording>> getRecording(RecordingId id);
     // The id of every row, in one query (a scan of the recordings folder asks once, not once per file).
@@ -47,6 +47,7 @@ private:
 
     // The DAO belongs to its database; a weak link avoids a cycle.
     std::weak_ptr<AppDatabase> database_;
+    std::shared_ptr<RecordingJournal> journal_ = std::make_shared<RecordingJournal>();
 };
 
 } // namespace talvo
