@@ -23,6 +23,19 @@ unsigned long keysymOf(char32_t c) {
     return 0x01000000UL | c;
 }
 
+// Adds the time since the last lap to a phase's total.
+class Laps {
+public:
+    void lap(std::chrono::nanoseconds& phase) {
+        const auto now = std::chrono::steady_clock::now();
+        phase += now - last;
+        last = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
 bool capsLockOn(Display* display) {
     XkbStateRec state;
     return XkbGetState(display, XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask);
@@ -230,6 +243,8 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         slots[i - first] = static_cast<std::size_t>(found - keysyms.begin());
         if (found == keysyms.end()) keysyms.push_back(keysym);
     }
+    ++times.batches;
+    Laps laps;
     if (!keysyms.empty()) {
         // The spare keys outside the range keep what they hold: strokes typed on them may still be pending.
         std::vector<unsigned long> wanted = mapped;
@@ -237,7 +252,10 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         std::fill(begin, begin + static_cast<std::ptrdiff_t>(levels * keys.count), NoSymbol);
         std::copy(keysyms.begin(), keysyms.end(), begin);
         mapSpares(std::move(wanted));
+        XFlush(display.get());
+        laps.lap(times.remap);
         settle(client);
+        laps.lap(times.beforeBatch);
     }
     for (std::size_t i = first; i < end; ++i) {
         const Stroke& stroke = strokes[i];
@@ -249,16 +267,27 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
             tapKeycode(spares[keys.first + slot / levels], level % 2 == 1, level >= 2);
         }
     }
+    XFlush(display.get());
+    laps.lap(times.strokes);
     if (keysyms.empty()) {
         XSync(display.get(), False);
     } else {
         // The next remap of these keycodes must not overtake the strokes in a client still catching up.
         settle(client);
     }
+    laps.lap(times.afterBatch);
     return true;
 }
 
 bool XKeyInjector::typeText(std::u32string_view text) {
+    times = {};
+    const auto started = std::chrono::steady_clock::now();
+    const bool ok = typeAll(text);
+    times.total = std::chrono::steady_clock::now() - started;
+    return ok;
+}
+
+bool XKeyInjector::typeAll(std::u32string_view text) {
     if (text.empty()) return true;
     if (!ensureOpen()) return false;
     // Symbol look-ups below go through this connection's copy of the keymap: bring it up to date with

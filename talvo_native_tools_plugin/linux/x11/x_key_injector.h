@@ -46,6 +46,17 @@ public:
     // Control+V.
     bool tapControlV();
 
+    // Where the last typeText call spent its time (wall clock), for the typing benchmark.
+    struct Times {
+        std::size_t batches = 0;
+        std::chrono::nanoseconds remap{};       // rewriting the spare keys and sending the request
+        std::chrono::nanoseconds beforeBatch{}; // waiting for the focused client to take a remap
+        std::chrono::nanoseconds strokes{};     // sending the key strokes
+        std::chrono::nanoseconds afterBatch{};  // waiting for the focused client to handle the strokes
+        std::chrono::nanoseconds total{};
+    };
+    const Times& lastTimes() const { return times; }
+
 private:
     // One key stroke of the text: a keycode of the keymap, or a keysym to be mapped onto a spare keycode.
     struct Stroke {
@@ -63,6 +74,7 @@ private:
     };
 
     bool ensureOpen();
+    bool typeAll(std::u32string_view text);
     std::vector<Stroke> strokesOf(std::u32string_view text);
     Stroke strokeOf(unsigned long keysym);
     bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, SpareRange keys,
@@ -88,6 +100,7 @@ private:
     int fourLevelType = -1;
     unsigned shiftKeycode = 0;
     unsigned levelThreeKeycode = 0;
+    Times times;
 };
 
 } // namespace talvo_native_tools::linux_x11
