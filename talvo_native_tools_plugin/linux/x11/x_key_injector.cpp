@@ -225,9 +225,11 @@ void XKeyInjector::mapSpares(std::vector<unsigned long> wanted) {
 
 void XKeyInjector::settle(XClientPing& client) {
     XSync(display.get(), False);
-    // The focused client's answer says it has caught up; a client that never answers gets the fixed delay.
-    if (client.answers() && client.roundTrip(kPingBound)) return;
-    std::this_thread::sleep_for(kRemapSettle);
+    // The focused client's answer says it has caught up; a client that does not answer gets the fixed delay.
+    const auto start = std::chrono::steady_clock::now();
+    if (client.roundTrip(kAnswerBound, kRemapSettle))
+        return;
+    std::this_thread::sleep_until(start + kRemapSettle);
 }
 
 bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end,
@@ -254,7 +256,11 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         mapSpares(std::move(wanted));
         XFlush(display.get());
         laps.lap(times.remap);
-        settle(client);
+        // A client that answers handles the remap's notification before the strokes sent after it, and
+        // answers after the strokes only once it has handled them with this batch's symbols. Without
+        // answers, the fixed delay comes before the strokes too.
+        if (!client.answers())
+            settle(client);
         laps.lap(times.beforeBatch);
     }
     for (std::size_t i = first; i < end; ++i) {
@@ -305,7 +311,12 @@ bool XKeyInjector::typeAll(std::u32string_view text) {
     const std::vector<Stroke> strokes = strokesOf(text);
     const bool remaps = std::any_of(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.remapKeysym != 0; });
     std::optional<XClientPing> client;
-    if (remaps) client.emplace(display.get());
+    if (remaps) {
+        client.emplace(display.get());
+        // Whether a client without the ping protocol answers at all decides how much a batch may hold.
+        if (!client->answers())
+            client->roundTrip(kAnswerBound, kRemapSettle);
+    }
 
     const bool capsLock = capsLockOn(display.get());
     const KeyCode capsKey = XKeysymToKeycode(display.get(), XK_Caps_Lock);
@@ -315,7 +326,7 @@ bool XKeyInjector::typeAll(std::u32string_view text) {
     std::size_t first = 0;
     SpareRange keys{0, spares.size()};
     while (first < strokes.size() && ok) {
-        // A client that does not answer pings may still be reading the last batch's strokes when the next
+        // A client that does not answer may still be reading the last batch's strokes when the next
         // one is mapped, and clients that read the keymap lazily (Xlib) then read the new one: batches
         // take turns on the two halves of the spare keys, so the last batch's keys stay as they were.
         if (client && !client->answers() && spares.size() >= 2) {

@@ -17,13 +17,14 @@ class XClientPing;
 // Synthesises key strokes with XTest on a connection of its own. Used from one thread at a time.
 class XKeyInjector {
 public:
-    // A client reads the keymap anew when it handles a remap's notification, and reads the server's keymap
-    // as it is then, not as it was when notified: strokes it handles after a later remap come out as the
-    // later characters. So before and after each batch of remapped characters the focused client must
-    // have caught up. A client answering pings says so (waited for at most kPingBound); for the others
-    // this fixed delay stands in (characters arrived wrong below about 8 ms).
+    // A client reads the keymap anew when it handles a remap's notification (Qt), or when it handles the
+    // first stroke after it (Xlib, and so Tk and Xt), and reads the server's keymap as it is then, not as
+    // it was when notified: strokes it handles after a later remap come out as the later characters. So
+    // after each batch of remapped characters the focused client must have caught up before the next
+    // remap. A client that answers says so (waited for at most kAnswerBound); for the others this fixed
+    // delay stands in, before and after each batch (characters arrived wrong below about 8 ms).
     static constexpr std::chrono::milliseconds kRemapSettle{25};
-    static constexpr std::chrono::milliseconds kPingBound{2000};
+    static constexpr std::chrono::milliseconds kAnswerBound{2000};
 
     explicit XKeyInjector(std::string displayName = {});
 
