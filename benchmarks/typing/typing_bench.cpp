@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
         measure("Qt", rounds, paste, [&](const std::string& utf8, double& seconds) {
             const QString expected = QString::fromStdString(utf8);
             field.clear();
+            // The last round's restored keymap is taken up (Qt reloads it) before the clock starts, as it
+            // is between two dictations.
+            QTest::qWait(50);
             QElapsedTimer timer;
             timer.start();
             auto typed = std::async(std::launch::async, [&] { return paste.typeText(utf8); });
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
         const QString expected = QString::fromStdString(utf8);
         if (!field.clear().isEmpty())
             return false;
+        QTest::qWait(50);
         QElapsedTimer timer;
         timer.start();
         const bool typed = paste.typeText(utf8);

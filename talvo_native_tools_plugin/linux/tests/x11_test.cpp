@@ -153,6 +153,7 @@ const std::vector<TypingCase>& typingCases() {
         {"Polish", "Zażółć gęślą jaźń. ŻÓŁĆ GĘŚLĄ JAŹŃ. Łódź, źródło, ćma."},
         {"Greek", "Η γρήγορη καφέ αλεπού πηδά πάνω από το τεμπέλικο σκυλί. ΑΒΓΔ ΩΨ άέήίόύώ ϊϋΐΰ ς."},
         {"CJK", "今天下午三点开会。明日の朝、報告書を送ってください。회의록을 공유 폴더에 넣어 주세요."},
+        {"mixed languages", "Grüße aus 東京: Ωμέγα, żółw, ça va? 회의는 ½ h — 明日の朝 9 € zahlen."},
         {"more than the spare keycodes hold", manyCharactersOutsideTheKeymap()},
     };
     return cases;

@@ -26,6 +26,10 @@ public:
     // Asks and waits for the answer: at most `bound` from a client known to answer (false, and answers()
     // false from then on, when it does not come), at most `probeBound` from one not known yet.
     bool roundTrip(std::chrono::milliseconds bound, std::chrono::milliseconds probeBound);
+    // Takes the client as one known to answer (it did before).
+    void trust() { answering_ = method_ != Method::Nobody; }
+    // The focused window the questions go to (0 when none).
+    unsigned long window() const { return client_; }
 
 private:
     enum class Method { Nobody, Ping, Conversion };

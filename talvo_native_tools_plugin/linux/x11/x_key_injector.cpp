@@ -232,6 +232,17 @@ void XKeyInjector::settle(XClientPing& client) {
     std::this_thread::sleep_until(start + kRemapSettle);
 }
 
+// Whether a client without the ping protocol answers at all decides how much a batch may hold and whether
+// its exactness rests on fixed delays; a client that answered earlier typing is trusted.
+void XKeyInjector::learnWhetherAnswers(XClientPing& client) {
+    if (std::find(answeredBefore.begin(), answeredBefore.end(), client.window()) != answeredBefore.end()) {
+        client.trust();
+    } else if (!client.answers() && client.roundTrip(kAnswerBound, kFirstAnswerBound) &&
+               answeredBefore.size() < kAnsweredKept) {
+        answeredBefore.push_back(client.window());
+    }
+}
+
 bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end,
                              SpareRange keys, XClientPing& client) {
     // The keysyms this batch needs, in order of first use; slot k is level k % levels of
@@ -313,9 +324,7 @@ bool XKeyInjector::typeAll(std::u32string_view text) {
     std::optional<XClientPing> client;
     if (remaps) {
         client.emplace(display.get());
-        // Whether a client without the ping protocol answers at all decides how much a batch may hold.
-        if (!client->answers())
-            client->roundTrip(kAnswerBound, kRemapSettle);
+        learnWhetherAnswers(*client);
     }
 
     const bool capsLock = capsLockOn(display.get());

@@ -25,6 +25,9 @@ public:
     // delay stands in, before and after each batch (characters arrived wrong below about 8 ms).
     static constexpr std::chrono::milliseconds kRemapSettle{25};
     static constexpr std::chrono::milliseconds kAnswerBound{2000};
+    // How long a client without the ping protocol is first given to show that it answers at all: on a
+    // busy machine an answering client may be slower than the fixed delay, and then rests on it.
+    static constexpr std::chrono::milliseconds kFirstAnswerBound{100};
 
     explicit XKeyInjector(std::string displayName = {});
 
@@ -81,6 +84,7 @@ private:
     bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, SpareRange keys,
                    XClientPing& client);
     void settle(XClientPing& client);
+    void learnWhetherAnswers(XClientPing& client);
     void mapSpares(std::vector<unsigned long> wanted);
     void tapKeycode(unsigned keycode, bool withShift, bool withLevelThree = false);
     bool readKeyboard();
@@ -101,6 +105,10 @@ private:
     int fourLevelType = -1;
     unsigned shiftKeycode = 0;
     unsigned levelThreeKeycode = 0;
+    // The focused windows whose clients answered while this typed (a few; a reused window id costs at
+    // most one long wait).
+    static constexpr std::size_t kAnsweredKept = 64;
+    std::vector<unsigned long> answeredBefore;
     Times times;
 };
 
