@@ -245,17 +245,25 @@ void XKeyInjector::learnWhetherAnswers(XClientPing& client) {
 
 bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end,
                              SpareRange keys, XClientPing& client) {
-    // The keysyms this batch needs, in order of first use; slot k is level k % levels of
-    // spares[keys.first + k / levels].
-    std::vector<unsigned long> keysyms;
-    std::vector<std::size_t> slots(end - first, 0);
+    // The keysyms this batch needs, the most used first; slot k is level k / keys.count of
+    // spares[keys.first + k % keys.count]. So the most used characters sit on the first level of each key
+    // and are typed without Shift or the third-level key, whose strokes every client has to handle too.
+    std::vector<std::pair<unsigned long, std::size_t>> uses;
     for (std::size_t i = first; i < end; ++i) {
         const unsigned long keysym = strokes[i].remapKeysym;
         if (keysym == 0) continue;
-        auto found = std::find(keysyms.begin(), keysyms.end(), keysym);
-        slots[i - first] = static_cast<std::size_t>(found - keysyms.begin());
-        if (found == keysyms.end()) keysyms.push_back(keysym);
+        auto found = std::find_if(uses.begin(), uses.end(), [&](const auto& use) { return use.first == keysym; });
+        if (found == uses.end())
+            uses.emplace_back(keysym, 1);
+        else
+            ++found->second;
     }
+    std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<unsigned long> keysyms;
+    for (const auto& use : uses)
+        keysyms.push_back(use.first);
+    const auto keyOfSlot = [&](std::size_t slot) { return keys.first + slot % keys.count; };
+    const auto levelOfSlot = [&](std::size_t slot) { return slot / keys.count; };
     ++times.batches;
     Laps laps;
     if (!keysyms.empty()) {
@@ -263,7 +271,8 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         std::vector<unsigned long> wanted = mapped;
         const auto begin = wanted.begin() + static_cast<std::ptrdiff_t>(levels * keys.first);
         std::fill(begin, begin + static_cast<std::ptrdiff_t>(levels * keys.count), NoSymbol);
-        std::copy(keysyms.begin(), keysyms.end(), begin);
+        for (std::size_t slot = 0; slot < keysyms.size(); ++slot)
+            wanted[levels * keyOfSlot(slot) + levelOfSlot(slot)] = keysyms[slot];
         mapSpares(std::move(wanted));
         XFlush(display.get());
         laps.lap(times.remap);
@@ -279,9 +288,10 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
         if (stroke.remapKeysym == 0) {
             tapKeycode(stroke.keycode, stroke.shift);
         } else {
-            const std::size_t slot = slots[i - first];
-            const std::size_t level = slot % levels;
-            tapKeycode(spares[keys.first + slot / levels], level % 2 == 1, level >= 2);
+            const auto slot = static_cast<std::size_t>(
+                std::find(keysyms.begin(), keysyms.end(), stroke.remapKeysym) - keysyms.begin());
+            const std::size_t level = levelOfSlot(slot);
+            tapKeycode(spares[keyOfSlot(slot)], level % 2 == 1, level >= 2);
         }
     }
     XFlush(display.get());
