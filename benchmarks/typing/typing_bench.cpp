@@ -30,7 +30,9 @@ struct Round {
     XKeyInjector::Times times;
 };
 
-double ms(std::chrono::nanoseconds d) { return static_cast<double>(d.count()) / 1e6; }
+double ms(std::chrono::nanoseconds d) {
+    return static_cast<double>(d.count()) / 1e6;
+}
 
 // Types every sample `rounds` times with `typeInto` (which answers whether the field then held exactly the
 // sample, and the seconds from the call until it did) and prints one line per sample.
@@ -53,8 +55,8 @@ void measure(const char* fieldName, int rounds, XAutoPaste& paste,
         const XKeyInjector::Times& t = median.times;
         std::printf("%-3s %-18s %5lld %8.0f %8.0f %7.2fx %5s %7zu %6.1f %6.1f %6.1f %6.1f %6.1f\n", fieldName,
                     sample.language, static_cast<long long>(chars), done.front().rate, median.rate,
-                    median.rate / asciiMedian, exact ? "yes" : "NO", t.batches, ms(t.remap), ms(t.beforeBatch),
-                    ms(t.strokes), ms(t.afterBatch), ms(t.total));
+                    median.rate / asciiMedian, exact ? "yes" : "NO", t.batches, ms(t.remap),
+                    ms(t.beforeBatch), ms(t.strokes), ms(t.afterBatch), ms(t.total));
         std::fflush(stdout);
     }
 }
@@ -67,8 +69,8 @@ int main(int argc, char** argv) {
     XAutoPaste paste;
     std::printf("%-3s %-18s %5s %8s %8s %8s %5s %7s %6s %6s %6s %6s %6s\n", "", "text", "chars", "min/s",
                 "median/s", "x ASCII", "exact", "batches", "remap", "wait", "keys", "wait", "total");
-    std::printf("%-3s %-18s %5s %8s %8s %8s %5s %7s %6s %6s %6s %6s %6s\n", "", "", "", "", "", "(median)", "",
-                "", "ms", "remap", "ms", "keys", "ms");
+    std::printf("%-3s %-18s %5s %8s %8s %8s %5s %7s %6s %6s %6s %6s %6s\n", "", "", "", "", "", "(median)",
+                "", "", "ms", "remap", "ms", "keys", "ms");
 
     {
         QPlainTextEdit field;
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
             timer.start();
             auto typed = std::async(std::launch::async, [&] { return paste.typeText(utf8); });
             // The field is in this process: its event loop runs while the other thread types.
-            while (typed.wait_for(0ms) != std::future_status::ready || field.toPlainText().size() < expected.size()) {
+            while (typed.wait_for(0ms) != std::future_status::ready ||
+                   field.toPlainText().size() < expected.size()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 if (timer.elapsed() > 60000)
                     break;

@@ -33,11 +33,13 @@ fileevent stdin readable {
 )");
         script.flush();
         wish.start(QStringLiteral("wish"), {script.fileName()});
-        ready = wish.waitForStarted(10000) && wish.waitForReadyRead(10000) && wish.readLine().trimmed() == "ready";
+        ready = wish.waitForStarted(10000) && wish.waitForReadyRead(10000) &&
+                wish.readLine().trimmed() == "ready";
     }
     ~TkField() {
         wish.closeWriteChannel();
-        if (!wish.waitForFinished(3000)) wish.kill();
+        if (!wish.waitForFinished(3000))
+            wish.kill();
         wish.waitForFinished(3000);
     }
     // Empties the field, and answers once it is empty: Tk may handle key strokes before earlier commands.

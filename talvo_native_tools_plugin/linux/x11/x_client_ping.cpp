@@ -129,8 +129,8 @@ bool XClientPing::roundTrip(std::chrono::milliseconds bound, std::chrono::millis
         }
         // A late answer to an earlier question, seen meanwhile, earns the longer wait.
         const auto deadline = start + (answering_ ? bound : probeBound);
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             answering_ = false;
             return false;

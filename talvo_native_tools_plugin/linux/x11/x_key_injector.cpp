@@ -252,13 +252,15 @@ bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t fir
     for (std::size_t i = first; i < end; ++i) {
         const unsigned long keysym = strokes[i].remapKeysym;
         if (keysym == 0) continue;
-        auto found = std::find_if(uses.begin(), uses.end(), [&](const auto& use) { return use.first == keysym; });
+        auto found =
+            std::find_if(uses.begin(), uses.end(), [&](const auto& use) { return use.first == keysym; });
         if (found == uses.end())
             uses.emplace_back(keysym, 1);
         else
             ++found->second;
     }
-    std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(uses.begin(), uses.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<unsigned long> keysyms;
     for (const auto& use : uses)
         keysyms.push_back(use.first);
