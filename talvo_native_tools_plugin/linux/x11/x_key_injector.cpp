@@ -377,6 +377,9 @@ bool XKeyInjector::typeAll(std::u32string_view text) {
         ok = typeBatch(strokes, first, end, keys, *client);
         first = end;
     }
+    if (client && !client->answers()) // it no longer answers (or its window id went to another client)
+        answeredBefore.erase(std::remove(answeredBefore.begin(), answeredBefore.end(), client->window()),
+                             answeredBefore.end());
     if (std::any_of(mapped.begin(), mapped.end(), [](KeySym s) { return s != NoSymbol; })) {
         mapSpares(std::vector<unsigned long>(mapped.size(), NoSymbol));
     }

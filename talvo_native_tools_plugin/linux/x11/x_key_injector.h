@@ -105,8 +105,8 @@ private:
     int fourLevelType = -1;
     unsigned shiftKeycode = 0;
     unsigned levelThreeKeycode = 0;
-    // The focused windows whose clients answered while this typed (a few; a reused window id costs at
-    // most one long wait).
+    // The focused windows whose clients answered earlier typing (a few; one that stops answering, or a
+    // window id reused by another client, costs one long wait and is forgotten).
     static constexpr std::size_t kAnsweredKept = 64;
     std::vector<unsigned long> answeredBefore;
     Times times;
