@@ -6,13 +6,12 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include "common/desktop_services_plugin.h"
 #include "linux_backend.h"
 #include "plugin_host.h"
+#include "tk_field.h"
 #include "x11/x_auto_paste.h"
 #include "x11/x_raw_key_listener.h"
 
@@ -129,68 +128,6 @@ TEST_F(X11Test, RawListenerReportsRegisteredStrokesWithWindowsCodesAndSwallowsNo
     EXPECT_EQ(count(), 4u);
 }
 
-// A text field of another toolkit in a process of its own: Tk reads the keymap through Xlib, not through
-// xkbcommon as Qt does, and so catches up with a remap on its own schedule.
-class TkField {
-public:
-    TkField() {
-        script.open();
-        script.write(R"(
-fconfigure stdin -encoding utf-8
-fconfigure stdout -encoding utf-8
-text .t -width 80 -height 20
-pack .t
-tkwait visibility .t
-bind .t <FocusIn> { puts ready; flush stdout; bind .t <FocusIn> {} }
-focus -force .t
-proc report {} {
-    puts [string map [list "\\" "\\\\" "\n" "\\n"] [.t get 1.0 end-1c]]
-    flush stdout
-}
-fileevent stdin readable {
-    if {[gets stdin line] < 0} { exit }
-    if {$line eq "clear"} { .t delete 1.0 end }
-    report
-}
-)");
-        script.flush();
-        wish.start(QStringLiteral("wish"), {script.fileName()});
-        ready = wish.waitForStarted(10000) && wish.waitForReadyRead(10000) && wish.readLine().trimmed() == "ready";
-    }
-    ~TkField() {
-        wish.closeWriteChannel();
-        if (!wish.waitForFinished(3000)) wish.kill();
-        wish.waitForFinished(3000);
-    }
-    // Empties the field, and answers once it is empty: Tk may handle key strokes before earlier commands.
-    QString clear() { return command("clear"); }
-    QString text() { return command("get"); }
-    bool ready = false;
-
-private:
-    // The field's text after the command.
-    QString command(const char* name) {
-        wish.write(QByteArray(name) + '\n');
-        QByteArray line;
-        while (!line.endsWith('\n') && (wish.canReadLine() || wish.waitForReadyRead(5000))) {
-            line += wish.readLine();
-        }
-        QString escaped = QString::fromUtf8(line.chopped(line.endsWith('\n') ? 1 : 0));
-        QString out;
-        for (qsizetype i = 0; i < escaped.size(); ++i) {
-            if (escaped[i] == QLatin1Char('\\') && i + 1 < escaped.size()) {
-                out += escaped[++i] == QLatin1Char('n') ? QLatin1Char('\n') : escaped[i];
-            } else {
-                out += escaped[i];
-            }
-        }
-        return out;
-    }
-
-    QTemporaryFile script;
-    QProcess wish;
-};
-
 // More different characters outside the keymap than the spare keycodes hold at once, each used again
 // after the keycodes were mapped to others in between.
 std::string manyCharactersOutsideTheKeymap() {
@@ -216,6 +153,7 @@ const std::vector<TypingCase>& typingCases() {
         {"Polish", "Zażółć gęślą jaźń. ŻÓŁĆ GĘŚLĄ JAŹŃ. Łódź, źródło, ćma."},
         {"Greek", "Η γρήγορη καφέ αλεπού πηδά πάνω από το τεμπέλικο σκυλί. ΑΒΓΔ ΩΨ άέήίόύώ ϊϋΐΰ ς."},
         {"CJK", "今天下午三点开会。明日の朝、報告書を送ってください。회의록을 공유 폴더에 넣어 주세요."},
+        {"mixed languages", "Grüße aus 東京: Ωμέγα, żółw, ça va? 회의는 ½ h — 明日の朝 9 € zahlen."},
         {"more than the spare keycodes hold", manyCharactersOutsideTheKeymap()},
     };
     return cases;

@@ -23,6 +23,8 @@ public:
     bool typeText(std::string_view utf8);
     bool pasteViaClipboard(std::string_view utf8);
 
+    const XKeyInjector::Times& lastTypingTimes() const { return injector.lastTimes(); }
+
 private:
     XKeyInjector injector;
     XClipboardOwner clipboard;

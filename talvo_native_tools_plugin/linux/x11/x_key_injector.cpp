@@ -23,6 +23,19 @@ unsigned long keysymOf(char32_t c) {
     return 0x01000000UL | c;
 }
 
+// Adds the time since the last lap to a phase's total.
+class Laps {
+public:
+    void lap(std::chrono::nanoseconds& phase) {
+        const auto now = std::chrono::steady_clock::now();
+        phase += now - last;
+        last = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
 bool capsLockOn(Display* display) {
     XkbStateRec state;
     return XkbGetState(display, XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask);
@@ -212,53 +225,98 @@ void XKeyInjector::mapSpares(std::vector<unsigned long> wanted) {
 
 void XKeyInjector::settle(XClientPing& client) {
     XSync(display.get(), False);
-    // The focused client's answer says it has caught up; a client that never answers gets the fixed delay.
-    if (client.answers() && client.roundTrip(kPingBound)) return;
-    std::this_thread::sleep_for(kRemapSettle);
+    // The focused client's answer says it has caught up; a client that does not answer gets the fixed delay.
+    const auto start = std::chrono::steady_clock::now();
+    if (client.roundTrip(kAnswerBound, kRemapSettle))
+        return;
+    std::this_thread::sleep_until(start + kRemapSettle);
+}
+
+// Whether a client without the ping protocol answers at all decides how much a batch may hold and whether
+// its exactness rests on fixed delays; a client that answered earlier typing is trusted.
+void XKeyInjector::learnWhetherAnswers(XClientPing& client) {
+    if (std::find(answeredBefore.begin(), answeredBefore.end(), client.window()) != answeredBefore.end()) {
+        client.trust();
+    } else if (!client.answers() && client.roundTrip(kAnswerBound, kFirstAnswerBound) &&
+               answeredBefore.size() < kAnsweredKept) {
+        answeredBefore.push_back(client.window());
+    }
 }
 
 bool XKeyInjector::typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end,
                              SpareRange keys, XClientPing& client) {
-    // The keysyms this batch needs, in order of first use; slot k is level k % levels of
-    // spares[keys.first + k / levels].
-    std::vector<unsigned long> keysyms;
-    std::vector<std::size_t> slots(end - first, 0);
+    // The keysyms this batch needs, the most used first; slot k is level k / keys.count of
+    // spares[keys.first + k % keys.count]. So the most used characters sit on the first level of each key
+    // and are typed without Shift or the third-level key, whose strokes every client has to handle too.
+    std::vector<std::pair<unsigned long, std::size_t>> uses;
     for (std::size_t i = first; i < end; ++i) {
         const unsigned long keysym = strokes[i].remapKeysym;
         if (keysym == 0) continue;
-        auto found = std::find(keysyms.begin(), keysyms.end(), keysym);
-        slots[i - first] = static_cast<std::size_t>(found - keysyms.begin());
-        if (found == keysyms.end()) keysyms.push_back(keysym);
+        auto found =
+            std::find_if(uses.begin(), uses.end(), [&](const auto& use) { return use.first == keysym; });
+        if (found == uses.end())
+            uses.emplace_back(keysym, 1);
+        else
+            ++found->second;
     }
+    std::stable_sort(uses.begin(), uses.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<unsigned long> keysyms;
+    for (const auto& use : uses)
+        keysyms.push_back(use.first);
+    const auto keyOfSlot = [&](std::size_t slot) { return keys.first + slot % keys.count; };
+    const auto levelOfSlot = [&](std::size_t slot) { return slot / keys.count; };
+    ++times.batches;
+    Laps laps;
     if (!keysyms.empty()) {
         // The spare keys outside the range keep what they hold: strokes typed on them may still be pending.
         std::vector<unsigned long> wanted = mapped;
         const auto begin = wanted.begin() + static_cast<std::ptrdiff_t>(levels * keys.first);
         std::fill(begin, begin + static_cast<std::ptrdiff_t>(levels * keys.count), NoSymbol);
-        std::copy(keysyms.begin(), keysyms.end(), begin);
+        for (std::size_t slot = 0; slot < keysyms.size(); ++slot)
+            wanted[levels * keyOfSlot(slot) + levelOfSlot(slot)] = keysyms[slot];
         mapSpares(std::move(wanted));
-        settle(client);
+        XFlush(display.get());
+        laps.lap(times.remap);
+        // A client that answers handles the remap's notification before the strokes sent after it, and
+        // answers after the strokes only once it has handled them with this batch's symbols. Without
+        // answers, the fixed delay comes before the strokes too.
+        if (!client.answers())
+            settle(client);
+        laps.lap(times.beforeBatch);
     }
     for (std::size_t i = first; i < end; ++i) {
         const Stroke& stroke = strokes[i];
         if (stroke.remapKeysym == 0) {
             tapKeycode(stroke.keycode, stroke.shift);
         } else {
-            const std::size_t slot = slots[i - first];
-            const std::size_t level = slot % levels;
-            tapKeycode(spares[keys.first + slot / levels], level % 2 == 1, level >= 2);
+            const auto slot = static_cast<std::size_t>(
+                std::find(keysyms.begin(), keysyms.end(), stroke.remapKeysym) - keysyms.begin());
+            const std::size_t level = levelOfSlot(slot);
+            tapKeycode(spares[keyOfSlot(slot)], level % 2 == 1, level >= 2);
         }
     }
+    XFlush(display.get());
+    laps.lap(times.strokes);
     if (keysyms.empty()) {
         XSync(display.get(), False);
     } else {
         // The next remap of these keycodes must not overtake the strokes in a client still catching up.
         settle(client);
     }
+    laps.lap(times.afterBatch);
     return true;
 }
 
 bool XKeyInjector::typeText(std::u32string_view text) {
+    times = {};
+    const auto started = std::chrono::steady_clock::now();
+    const bool ok = typeAll(text);
+    times.total = std::chrono::steady_clock::now() - started;
+    return ok;
+}
+
+bool XKeyInjector::typeAll(std::u32string_view text) {
     if (text.empty()) return true;
     if (!ensureOpen()) return false;
     // Symbol look-ups below go through this connection's copy of the keymap: bring it up to date with
@@ -276,7 +334,10 @@ bool XKeyInjector::typeText(std::u32string_view text) {
     const std::vector<Stroke> strokes = strokesOf(text);
     const bool remaps = std::any_of(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.remapKeysym != 0; });
     std::optional<XClientPing> client;
-    if (remaps) client.emplace(display.get());
+    if (remaps) {
+        client.emplace(display.get());
+        learnWhetherAnswers(*client);
+    }
 
     const bool capsLock = capsLockOn(display.get());
     const KeyCode capsKey = XKeysymToKeycode(display.get(), XK_Caps_Lock);
@@ -286,7 +347,7 @@ bool XKeyInjector::typeText(std::u32string_view text) {
     std::size_t first = 0;
     SpareRange keys{0, spares.size()};
     while (first < strokes.size() && ok) {
-        // A client that does not answer pings may still be reading the last batch's strokes when the next
+        // A client that does not answer may still be reading the last batch's strokes when the next
         // one is mapped, and clients that read the keymap lazily (Xlib) then read the new one: batches
         // take turns on the two halves of the spare keys, so the last batch's keys stay as they were.
         if (client && !client->answers() && spares.size() >= 2) {
@@ -316,6 +377,9 @@ bool XKeyInjector::typeText(std::u32string_view text) {
         ok = typeBatch(strokes, first, end, keys, *client);
         first = end;
     }
+    if (client && !client->answers()) // it no longer answers (or its window id went to another client)
+        answeredBefore.erase(std::remove(answeredBefore.begin(), answeredBefore.end(), client->window()),
+                             answeredBefore.end());
     if (std::any_of(mapped.begin(), mapped.end(), [](KeySym s) { return s != NoSymbol; })) {
         mapSpares(std::vector<unsigned long>(mapped.size(), NoSymbol));
     }

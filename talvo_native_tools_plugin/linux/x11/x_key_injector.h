@@ -17,13 +17,17 @@ class XClientPing;
 // Synthesises key strokes with XTest on a connection of its own. Used from one thread at a time.
 class XKeyInjector {
 public:
-    // A client reads the keymap anew when it handles a remap's notification, and reads the server's keymap
-    // as it is then, not as it was when notified: strokes it handles after a later remap come out as the
-    // later characters. So before and after each batch of remapped characters the focused client must
-    // have caught up. A client answering pings says so (waited for at most kPingBound); for the others
-    // this fixed delay stands in (characters arrived wrong below about 8 ms).
+    // A client reads the keymap anew when it handles a remap's notification (Qt), or when it handles the
+    // first stroke after it (Xlib, and so Tk and Xt), and reads the server's keymap as it is then, not as
+    // it was when notified: strokes it handles after a later remap come out as the later characters. So
+    // after each batch of remapped characters the focused client must have caught up before the next
+    // remap. A client that answers says so (waited for at most kAnswerBound); for the others this fixed
+    // delay stands in, before and after each batch (characters arrived wrong below about 8 ms).
     static constexpr std::chrono::milliseconds kRemapSettle{25};
-    static constexpr std::chrono::milliseconds kPingBound{2000};
+    static constexpr std::chrono::milliseconds kAnswerBound{2000};
+    // How long a client without the ping protocol is first given to show that it answers at all: on a
+    // busy machine an answering client may be slower than the fixed delay, and then rests on it.
+    static constexpr std::chrono::milliseconds kFirstAnswerBound{100};
 
     explicit XKeyInjector(std::string displayName = {});
 
@@ -46,6 +50,17 @@ public:
     // Control+V.
     bool tapControlV();
 
+    // Where the last typeText call spent its time (wall clock), for the typing benchmark.
+    struct Times {
+        std::size_t batches = 0;
+        std::chrono::nanoseconds remap{};       // rewriting the spare keys and sending the request
+        std::chrono::nanoseconds beforeBatch{}; // waiting for the focused client to take a remap
+        std::chrono::nanoseconds strokes{};     // sending the key strokes
+        std::chrono::nanoseconds afterBatch{};  // waiting for the focused client to handle the strokes
+        std::chrono::nanoseconds total{};
+    };
+    const Times& lastTimes() const { return times; }
+
 private:
     // One key stroke of the text: a keycode of the keymap, or a keysym to be mapped onto a spare keycode.
     struct Stroke {
@@ -63,11 +78,13 @@ private:
     };
 
     bool ensureOpen();
+    bool typeAll(std::u32string_view text);
     std::vector<Stroke> strokesOf(std::u32string_view text);
     Stroke strokeOf(unsigned long keysym);
     bool typeBatch(const std::vector<Stroke>& strokes, std::size_t first, std::size_t end, SpareRange keys,
                    XClientPing& client);
     void settle(XClientPing& client);
+    void learnWhetherAnswers(XClientPing& client);
     void mapSpares(std::vector<unsigned long> wanted);
     void tapKeycode(unsigned keycode, bool withShift, bool withLevelThree = false);
     bool readKeyboard();
@@ -88,6 +105,11 @@ private:
     int fourLevelType = -1;
     unsigned shiftKeycode = 0;
     unsigned levelThreeKeycode = 0;
+    // The focused windows whose clients answered earlier typing (a few; one that stops answering, or a
+    // window id reused by another client, costs one long wait and is forgotten).
+    static constexpr std::size_t kAnsweredKept = 64;
+    std::vector<unsigned long> answeredBefore;
+    Times times;
 };
 
 } // namespace talvo_native_tools::linux_x11
