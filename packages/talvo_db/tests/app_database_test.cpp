@@ -39,7 +39,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-TEST_F(DatabaseTest, NewFileGetsBothTablesBothIndexesAndVersionOne) {
+TEST_F(DatabaseTest, NewFileGetsItsTablesIndexesAndVersionOne) {
     auto db = open();
     newSession(db);
     const QString now = QStringLiteral("DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))");
@@ -63,6 +63,8 @@ TEST_F(DatabaseTest, NewFileGetsBothTablesBothIndexesAndVersionOne) {
             QStringLiteral("table pending_takes: ") +
                 PendingTakesDao::createStatement().replace(QStringLiteral("CREATE TABLE IF NOT EXISTS"),
                                                            QStringLiteral("CREATE TABLE")),
+            QStringLiteral("index recordings_created_at_idx: CREATE INDEX \"recordings_created_at_idx\" ON "
+                           "\"recordings\" (\"created_at\")"),
         }));
     EXPECT_EQ(pragma(path(), "user_version"), 1);
     EXPECT_EQ(*sqlText(rawSelect(path(), QStringLiteral("PRAGMA journal_mode")).at(0).at(0)), QStringLiteral("wal"));

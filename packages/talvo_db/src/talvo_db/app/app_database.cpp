@@ -55,6 +55,10 @@ void AppDatabase::migrate(SqliteConnection& db) {
     // The pending takes sit in a table of their own that the version does not count: an older build
     // checks only the version and never looks at it.
     db.execute(PendingTakesDao::createStatement());
+    // The history opens at its newest takes and loads older ones in pages: in the order of this index
+    // rather than by sorting every row each time. Not counted by the version either.
+    db.execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS \"recordings_created_at_idx\" ON \"recordings\" (\"created_at\")"));
     db.execute(QStringLiteral("PRAGMA foreign_keys = ON;"));
 }
 
