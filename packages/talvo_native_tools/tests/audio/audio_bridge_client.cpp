@@ -20,7 +20,8 @@ bool waitForMore(QTcpSocket& socket) {
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
     QObject::connect(&socket, &QIODevice::readyRead, &loop, [&loop] { loop.exit(0); });
-    QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, [&] { loop.exit(socket.bytesAvailable() > 0 ? 0 : 1); });
+    QObject::connect(&socket, &QAbstractSocket::disconnected, &loop,
+                     [&] { loop.exit(socket.bytesAvailable() > 0 ? 0 : 1); });
     timeout.start(kAnswerTimeoutMs);
     return loop.exec() == 0;
 }
@@ -53,7 +54,8 @@ BridgeConnection openBridge(QJsonObject request) {
     socket->flush();
     const QJsonObject answer = readAnswer(*socket);
     if (answer.contains(QStringLiteral("error"))) {
-        throw std::runtime_error("the audio bridge refused: " + answer.value(QStringLiteral("error")).toString().toStdString());
+        throw std::runtime_error("the audio bridge refused: " +
+                                 answer.value(QStringLiteral("error")).toString().toStdString());
     }
     return {std::move(socket), answer};
 }
@@ -61,8 +63,8 @@ BridgeConnection openBridge(QJsonObject request) {
 ToolResult runBridgedTool(const QString& program, const QStringList& arguments) {
     try {
         auto [socket, answer] = openBridge({{QStringLiteral("op"), QStringLiteral("run")},
-                                  {QStringLiteral("program"), program},
-                                  {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}});
+                                            {QStringLiteral("program"), program},
+                                            {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}});
         const qint64 size = answer.value(QStringLiteral("size")).toInteger();
         QByteArray output;
         while (output.size() < size) {

@@ -91,7 +91,8 @@ QString metaflac(const QString& path) {
 // The take is a valid 16 kHz mono 16-bit FLAC holding exactly the PCM fed in (under Wine followed by no
 // more than the silence fed after it).
 void expectTakeHolds(const QString& path, const QByteArray& pcm) {
-    EXPECT_EQ(runTool(QStringLiteral("flac"), {QStringLiteral("-t"), QStringLiteral("-s"), path}).exitCode, 0);
+    EXPECT_EQ(runTool(QStringLiteral("flac"), {QStringLiteral("-t"), QStringLiteral("-s"), path}).exitCode,
+              0);
     const QByteArray decoded = decodeFlac(path);
     EXPECT_EQ(metaflac(path), QStringLiteral("16000\n1\n16\n%1").arg(decoded.size() / 2));
     EXPECT_TRUE(decoded.startsWith(pcm)) << "the decoded audio differs from the audio fed in";
@@ -99,7 +100,8 @@ void expectTakeHolds(const QString& path, const QByteArray& pcm) {
 #ifdef Q_OS_WIN
     EXPECT_LE(rest.size(), kTrailingSilence.size());
 #endif
-    EXPECT_EQ(rest.count('\0'), rest.size()) << rest.size() << " bytes after the audio fed in, not all silent";
+    EXPECT_EQ(rest.count('\0'), rest.size())
+        << rest.size() << " bytes after the audio fed in, not all silent";
 }
 
 } // namespace
@@ -121,7 +123,8 @@ TEST_F(AudioRecorder, TakeFromThePipeMicrophoneIsBitExactFlac) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto duration = MediaDataReader::durationOf(AudioFileType::flac, file.readAll());
-    EXPECT_LE(std::abs(duration_cast<milliseconds>(duration).count() - speechPcm().size() / 2 * 1000 / 16000), 100);
+    EXPECT_LE(std::abs(duration_cast<milliseconds>(duration).count() - speechPcm().size() / 2 * 1000 / 16000),
+              100);
 }
 
 TEST_F(AudioRecorder, LevelsRiseDuringSpeechAndStayAtTheFloorInSilence) {
@@ -179,7 +182,8 @@ TEST_F(AudioRecorder, ListsTheDaemonsSources) {
     // and Wine's own entry for the default input besides.
     QStringList expected;
     QString name;
-    const auto sources = QString::fromUtf8(runTool(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sources")}).output);
+    const auto sources = QString::fromUtf8(
+        runTool(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sources")}).output);
     for (const auto& line : sources.split(QLatin1Char('\n'))) {
         const QString field = line.trimmed();
         if (field.startsWith(QStringLiteral("Name: "))) {
@@ -219,11 +223,11 @@ TEST_F(AudioRecorder, ListsTheDaemonsSources) {
 }
 
 TEST_F(AudioRecorder, RecordsWhatPlaysIntoTheNullSinkFromVirtmic) {
-    const BackgroundTool keepAlive(QStringLiteral("pacat"),
-                                   {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("nullsink"),
-                                    QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
-                                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
-                                    QStringLiteral("--channels=1"), QStringLiteral("/dev/zero")});
+    const BackgroundTool keepAlive(
+        QStringLiteral("pacat"),
+        {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("nullsink"),
+         QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+         QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("/dev/zero")});
     ASSERT_TRUE(keepAlive.started());
     const QString path = takePath("virtmic");
     await(recorder->start(path, AudioEncoder::flac, virtMic));

@@ -196,7 +196,8 @@ PipeFeeder::PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes
                        qsizetype totalBytes)
     : pcm_(std::move(pcm)), chunk_(chunkBytes), total_(totalBytes < 0 ? pcm_.size() : totalBytes) {
 #ifdef Q_OS_WIN
-    bridge_ = openBridge({{QStringLiteral("op"), QStringLiteral("feed")}, {QStringLiteral("path"), fifo}}).socket;
+    bridge_ =
+        openBridge({{QStringLiteral("op"), QStringLiteral("feed")}, {QStringLiteral("path"), fifo}}).socket;
 #else
     fd_ = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
