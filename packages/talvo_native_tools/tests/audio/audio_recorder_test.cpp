@@ -7,6 +7,8 @@
 #include "orvel_utils/utils/error_text.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -181,22 +183,18 @@ TEST_F(AudioRecorder, ListsTheDaemonsSources) {
     // Wine every source by its description, monitors too (Windows lists loopback inputs like any other),
     // and Wine's own entry for the default input besides.
     QStringList expected;
-    QString name;
-    const auto sources = QString::fromUtf8(
-        runTool(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sources")}).output);
-    for (const auto& line : sources.split(QLatin1Char('\n'))) {
-        const QString field = line.trimmed();
-        if (field.startsWith(QStringLiteral("Name: "))) {
-            name = field.mid(6);
-        } else if (field.startsWith(QStringLiteral("Description: "))) {
+    const auto sources = QJsonDocument::fromJson(
+        runTool(QStringLiteral("pactl"), {QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sources")})
+            .output);
+    for (const auto& source : sources.array()) {
 #ifdef Q_OS_WIN
-            expected.append(field.mid(13));
+        expected.append(source[QStringLiteral("description")].toString());
 #else
-            if (!name.endsWith(QStringLiteral(".monitor"))) {
-                expected.append(name);
-            }
-#endif
+        const QString name = source[QStringLiteral("name")].toString();
+        if (!name.endsWith(QStringLiteral(".monitor"))) {
+            expected.append(name);
         }
+#endif
     }
     QStringList listed;
     for (const auto& device : devices) {
