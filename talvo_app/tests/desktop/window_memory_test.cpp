@@ -3,6 +3,7 @@
 #include "talvo_app/desktop/window_placement.h"
 
 #include "orvel_testing/event_loop.h"
+#include "talvo_native_tools/desktop_window_utils/device_pixel_ratio.h"
 #include "talvo_native_tools/desktop_window_utils/qt_desktop_window_utils.h"
 
 #include <QGuiApplication>
@@ -106,6 +107,44 @@ TEST(WindowMemory, EachViewKeepsItsSizeAndPlaceAcrossRestarts) {
     await(memory->resize(600, 450));
     EXPECT_TRUE(runUntil([&] { return window.geometry() == expandedByUser; }))
         << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+    QSettings().clear();
+}
+
+// A back end that sizes the window by a rule of its own, as the Windows one does (DPI / 110, at 96 DPI).
+class ScaledWindowUtils : public talvo::QtDesktopWindowUtils {
+public:
+    QCoro::Task<> resize(double height, double width) override {
+        const QSize size = windowSize(height, width);
+        return QtDesktopWindowUtils::resize(size.height(), size.width());
+    }
+    QSize windowSize(double height, double width) const override {
+        const double ratio = 96 / talvo::window_ratio::kDpiDivisor;
+        return QSize(talvo::window_ratio::toPixels(width, ratio), talvo::window_ratio::toPixels(height, ratio));
+    }
+};
+
+// Each view opens at the size its platform gives it, at the first start and after a restart alike (the
+// remembered place must not bring the designed size of another scale); the expanded one never gets
+// smaller than that.
+TEST(WindowMemory, ViewsOpenAtThePlatformsDesignedSizeAtEveryStart) {
+    QSettings().clear();
+    for (const char* start : {"first start", "restart"}) {
+        SCOPED_TRACE(start);
+        QWidget window;
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.show();
+        auto memory = std::make_shared<talvo::WindowMemory>(std::make_shared<ScaledWindowUtils>(), &window);
+        await(memory->resize(600, 450));
+        EXPECT_TRUE(runUntil([&] { return window.size() == QSize(392, 523); }))
+            << window.width() << "x" << window.height();
+        EXPECT_EQ(window.minimumSize(), QSize(392, 523));
+        await(memory->resize(120, 320));
+        EXPECT_TRUE(runUntil([&] { return window.size() == QSize(279, 104); }))
+            << window.width() << "x" << window.height();
+        await(memory->resize(600, 450));
+        EXPECT_TRUE(runUntil([&] { return window.size() == QSize(392, 523); }))
+            << window.width() << "x" << window.height();
+    }
     QSettings().clear();
 }
 

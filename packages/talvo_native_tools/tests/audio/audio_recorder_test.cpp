@@ -7,7 +7,8 @@
 #include "orvel_utils/utils/error_text.h"
 
 #include <QFile>
-#include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ namespace {
 
 const InputDevice kPipeMic{QStringLiteral("pipemic"), QStringLiteral("PipeMic")};
 const InputDevice kVirtMic{QStringLiteral("virtmic"), QStringLiteral("VirtMic")};
+#ifdef Q_OS_WIN
+const QByteArray kTrailingSilence = silencePcm(0.2);
+#endif
 
 class AudioRecorder : public ::testing::Test {
 protected:
@@ -31,6 +35,8 @@ protected:
             GTEST_SKIP() << "needs the PulseAudio daemon of scripts/test";
         }
         recorder = TalvoAudioRecorder::create();
+        pipeMic = deviceFor(kPipeMic);
+        virtMic = deviceFor(kVirtMic);
     }
     void TearDown() override {
         if (recorder) {
@@ -40,17 +46,40 @@ protected:
 
     QString takePath(const char* name) const { return scratchDir() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".flac"); }
 
-    // Feeds the PCM through the pipe source and waits until the recorder has all of it.
-    void feedAll(const QByteArray& pcm, qsizetype chunk = 64 * 1024, milliseconds tick = milliseconds(1)) {
+    // Feeds the PCM through the pipe source and waits until the recorder has all of it: as fast as the
+    // daemon takes it, or under Wine at twice real time and followed by kTrailingSilence (Wine's audio keeps
+    // a short buffer per stream and drops what overflows it, and hands over audio in whole periods; a real
+    // microphone neither outpaces it nor falls silent).
+    void feedAll(const QByteArray& pcm) {
         const auto before = recorder->capture().capturedSamples();
-        PipeFeeder feeder(pipeMicFifo(), pcm, chunk, tick);
+#ifdef Q_OS_WIN
+        PipeFeeder feeder(pipeMicFifo(), pcm + kTrailingSilence, 3200, milliseconds(50));
+#else
+        PipeFeeder feeder(pipeMicFifo(), pcm, 64 * 1024, milliseconds(1));
+#endif
         feeder.start();
         ASSERT_TRUE(runUntil([&] { return recorder->capture().capturedSamples() >= before + pcm.size() / 2; },
                              seconds(20)))
             << "captured " << recorder->capture().capturedSamples() - before << " of " << pcm.size() / 2;
     }
 
+    // The device of a source of the test daemon: on PulseAudio the source name is the id; Windows gives
+    // its devices ids of its own and the source's description as their name.
+    InputDevice deviceFor(const InputDevice& source) {
+#ifdef Q_OS_WIN
+        for (const auto& device : await(recorder->listInputDevices())) {
+            if (device.label == source.label) {
+                return device;
+            }
+        }
+        ADD_FAILURE() << "no input device named " << source.label.toStdString();
+#endif
+        return source;
+    }
+
     std::shared_ptr<TalvoAudioRecorder> recorder;
+    InputDevice pipeMic;
+    InputDevice virtMic;
 };
 
 QString metaflac(const QString& path) {
@@ -61,7 +90,29 @@ QString metaflac(const QString& path) {
         .trimmed();
 }
 
+// The take is a valid 16 kHz mono 16-bit FLAC holding exactly the PCM fed in (under Wine followed by no
+// more than the silence fed after it).
+void expectTakeHolds(const QString& path, const QByteArray& pcm) {
+    EXPECT_EQ(runTool(QStringLiteral("flac"), {QStringLiteral("-t"), QStringLiteral("-s"), path}).exitCode,
+              0);
+    const QByteArray decoded = decodeFlac(path);
+    EXPECT_EQ(metaflac(path), QStringLiteral("16000\n1\n16\n%1").arg(decoded.size() / 2));
+    EXPECT_TRUE(decoded.startsWith(pcm)) << "the decoded audio differs from the audio fed in";
+    const QByteArray rest = decoded.mid(pcm.size());
+#ifdef Q_OS_WIN
+    EXPECT_LE(rest.size(), kTrailingSilence.size());
+#endif
+    EXPECT_EQ(rest.count('\0'), rest.size())
+        << rest.size() << " bytes after the audio fed in, not all silent";
+}
+
 } // namespace
+
+namespace talvo {
+void PrintTo(const InputDevice& device, std::ostream* os) {
+    *os << device.id.toStdString() << " (" << device.label.toStdString() << ")";
+}
+} // namespace talvo
 
 TEST_F(AudioRecorder, TakeFromThePipeMicrophoneIsBitExactFlac) {
     const QString path = takePath("speech");
@@ -70,20 +121,16 @@ TEST_F(AudioRecorder, TakeFromThePipeMicrophoneIsBitExactFlac) {
     feedAll(speechPcm());
     EXPECT_EQ(await(recorder->stop()), std::optional<QString>(path));
 
-    EXPECT_EQ(runTool(QStringLiteral("flac"), {QStringLiteral("-t"), QStringLiteral("-s"), path}).exitCode, 0);
-    const auto samples = speechPcm().size() / 2;
-    EXPECT_EQ(metaflac(path), QStringLiteral("16000\n1\n16\n%1").arg(samples));
+    expectTakeHolds(path, speechPcm());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto duration = MediaDataReader::durationOf(AudioFileType::flac, file.readAll());
-    EXPECT_LE(std::abs(duration_cast<milliseconds>(duration).count() - samples * 1000 / 16000), 100);
-    const QByteArray decoded = decodeFlac(path);
-    EXPECT_EQ(decoded.size(), speechPcm().size());
-    EXPECT_TRUE(decoded == speechPcm()) << "the decoded audio differs from the audio fed in";
+    EXPECT_LE(std::abs(duration_cast<milliseconds>(duration).count() - speechPcm().size() / 2 * 1000 / 16000),
+              100);
 }
 
 TEST_F(AudioRecorder, LevelsRiseDuringSpeechAndStayAtTheFloorInSilence) {
-    await(recorder->start(takePath("levels"), AudioEncoder::flac, kPipeMic));
+    await(recorder->start(takePath("levels"), AudioEncoder::flac, pipeMic));
     ASSERT_TRUE(waitForSourceOutput(QStringLiteral("pipemic")));
     const QByteArray silence = silencePcm(1.0);
     PipeFeeder feeder(pipeMicFifo(), silence + speechPcm(), 3200, milliseconds(100));
@@ -130,36 +177,58 @@ TEST_F(AudioRecorder, NoLevelsWhileNoTakeRuns) {
 
 TEST_F(AudioRecorder, ListsTheDaemonsSources) {
     const auto devices = await(recorder->listInputDevices());
-    EXPECT_NE(std::find(devices.begin(), devices.end(), kPipeMic), devices.end());
-    EXPECT_NE(std::find(devices.begin(), devices.end(), kVirtMic), devices.end());
-    // Every capture source of the daemon; sink monitors are not microphones and stay out.
+    EXPECT_NE(std::find(devices.begin(), devices.end(), pipeMic), devices.end());
+    EXPECT_NE(std::find(devices.begin(), devices.end(), virtMic), devices.end());
+    // Every capture source of the daemon by its name; sink monitors are not microphones and stay out. Under
+    // Wine every source by its description, monitors too (Windows lists loopback inputs like any other),
+    // and Wine's own entry for the default input besides.
     QStringList expected;
-    const auto sources = QString::fromUtf8(
-        runTool(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}).output);
-    for (const auto& line : sources.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const auto name = line.split(QLatin1Char('\t')).value(1);
+    const auto sources = QJsonDocument::fromJson(
+        runTool(QStringLiteral("pactl"), {QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sources")})
+            .output);
+    for (const auto& source : sources.array()) {
+#ifdef Q_OS_WIN
+        expected.append(source[QStringLiteral("description")].toString());
+#else
+        const QString name = source[QStringLiteral("name")].toString();
         if (!name.endsWith(QStringLiteral(".monitor"))) {
             expected.append(name);
         }
+#endif
     }
     QStringList listed;
     for (const auto& device : devices) {
+#ifdef Q_OS_WIN
+        listed.append(device.label);
+#else
         listed.append(device.id);
+#endif
     }
     expected.sort();
     listed.sort();
-    EXPECT_EQ(listed, expected);
+    const auto shown = [&] {
+        return "listed: " + listed.join(QStringLiteral(", ")).toStdString() +
+               "\nexpected: " + expected.join(QStringLiteral(", ")).toStdString();
+    };
+#ifdef Q_OS_WIN
+    for (const auto& source : expected) {
+        EXPECT_TRUE(listed.contains(source)) << shown();
+    }
+    EXPECT_EQ(listed.size(), expected.size() + 1) << shown();
+#else
+    EXPECT_EQ(listed, expected) << shown();
+#endif
 }
 
 TEST_F(AudioRecorder, RecordsWhatPlaysIntoTheNullSinkFromVirtmic) {
-    QProcess keepAlive;
-    keepAlive.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("nullsink"),
-                                              QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
-                                              QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
-                                              QStringLiteral("--channels=1"), QStringLiteral("/dev/zero")});
-    ASSERT_TRUE(keepAlive.waitForStarted());
+    const BackgroundTool keepAlive(
+        QStringLiteral("pacat"),
+        {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("nullsink"),
+         QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+         QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("/dev/zero")});
+    ASSERT_TRUE(keepAlive.started());
     const QString path = takePath("virtmic");
-    await(recorder->start(path, AudioEncoder::flac, kVirtMic));
+    await(recorder->start(path, AudioEncoder::flac, virtMic));
     auto stream = recorder->streamAmplitude(milliseconds(75));
     double loudest = kSilenceDbfs;
     auto subscription = stream->listen([&](const Amplitude& a) { loudest = std::max(loudest, a.current); });
@@ -168,8 +237,6 @@ TEST_F(AudioRecorder, RecordsWhatPlaysIntoTheNullSinkFromVirtmic) {
     runUntil([] { return false; }, milliseconds(300));
     subscription.cancel();
     const auto stopped = await(recorder->stop());
-    keepAlive.kill();
-    keepAlive.waitForFinished();
 
     EXPECT_EQ(played.exitCode, 0);
     ASSERT_EQ(stopped, std::optional<QString>(path));
@@ -184,13 +251,16 @@ TEST_F(AudioRecorder, RecordsWhatPlaysIntoTheNullSinkFromVirtmic) {
 
 TEST_F(AudioRecorder, TakeWithoutSamplesIsAValidEmptyFlac) {
     const QString path = takePath("empty");
-    await(recorder->start(path, AudioEncoder::flac, kPipeMic));
+    await(recorder->start(path, AudioEncoder::flac, pipeMic));
     EXPECT_EQ(await(recorder->stop()), std::optional<QString>(path));
     EXPECT_EQ(runTool(QStringLiteral("flac"), {QStringLiteral("-t"), QStringLiteral("-s"), path}).exitCode, 0);
     EXPECT_EQ(metaflac(path), QStringLiteral("16000\n1\n16\n0"));
 }
 
 TEST_F(AudioRecorder, TakeFilesAreOwnerOnlyAlsoWhenOverwritingALaxerFile) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "file mode bits are POSIX: on Windows a take file gets the access list of its folder";
+#endif
     const auto othersMayAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                                  QFileDevice::WriteOther;
     const QString fresh = takePath("owner-only");
@@ -201,7 +271,7 @@ TEST_F(AudioRecorder, TakeFilesAreOwnerOnlyAlsoWhenOverwritingALaxerFile) {
     ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                    QFileDevice::ReadOther));
     for (const QString& path : {fresh, overwritten}) {
-        await(recorder->start(path, AudioEncoder::flac, kPipeMic));
+        await(recorder->start(path, AudioEncoder::flac, pipeMic));
         EXPECT_EQ(QFile::permissions(path) & othersMayAccess, QFileDevice::Permissions()) << path.toStdString();
         EXPECT_EQ(await(recorder->stop()), std::optional<QString>(path));
         EXPECT_EQ(QFile::permissions(path) & othersMayAccess, QFileDevice::Permissions()) << path.toStdString();
@@ -223,7 +293,7 @@ TEST_F(AudioRecorder, UnknownDeviceFailsWithItsIdAndWritesNoFile) {
 TEST_F(AudioRecorder, UnwritableFileFailsTheStartAndLeavesTheDeviceFree) {
     const QString path = scratchDir() + QStringLiteral("/no/such/folder/take.flac");
     try {
-        await(recorder->start(path, AudioEncoder::flac, kPipeMic));
+        await(recorder->start(path, AudioEncoder::flac, pipeMic));
         ADD_FAILURE() << "started into a file that cannot exist";
     } catch (const orvel::Exception& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Could not open the recording file ") + path))
@@ -231,32 +301,37 @@ TEST_F(AudioRecorder, UnwritableFileFailsTheStartAndLeavesTheDeviceFree) {
     }
     EXPECT_FALSE(recorder->capture().isRecording());
     const QString next = takePath("after-unwritable");
-    await(recorder->start(next, AudioEncoder::flac, kPipeMic));
+    await(recorder->start(next, AudioEncoder::flac, pipeMic));
     EXPECT_EQ(await(recorder->stop()), std::optional<QString>(next));
 }
 
 TEST_F(AudioRecorder, SecondStartDuringATakeFailsAndKeepsTheFirst) {
     const QString path = takePath("first");
-    await(recorder->start(path, AudioEncoder::flac, kPipeMic));
-    EXPECT_THROW(await(recorder->start(takePath("second"), AudioEncoder::flac, kPipeMic)), orvel::Exception);
+    await(recorder->start(path, AudioEncoder::flac, pipeMic));
+    EXPECT_THROW(await(recorder->start(takePath("second"), AudioEncoder::flac, pipeMic)), orvel::Exception);
     EXPECT_EQ(await(recorder->stop()), std::optional<QString>(path));
 }
 
 TEST_F(AudioRecorder, PreWarmedStartRecordsTheSameBitExactAudio) {
-    EXPECT_TRUE(await(recorder->preWarm(kPipeMic)));
+    EXPECT_TRUE(await(recorder->preWarm(pipeMic)));
     EXPECT_TRUE(recorder->capture().isPrepared());
     for (const char* name : {"warm-1", "warm-2"}) {
         const QString path = takePath(name);
-        await(recorder->start(path, AudioEncoder::flac, kPipeMic));
+        await(recorder->start(path, AudioEncoder::flac, pipeMic));
         ASSERT_TRUE(waitForSourceOutput(QStringLiteral("pipemic")));
         feedAll(speechPcm());
         EXPECT_EQ(await(recorder->stop()), std::optional<QString>(path));
-        EXPECT_TRUE(decodeFlac(path) == speechPcm()) << name;
+        SCOPED_TRACE(name);
+        expectTakeHolds(path, speechPcm());
         EXPECT_TRUE(recorder->capture().isPrepared()) << "stays warm between takes";
     }
 }
 
 TEST_F(AudioRecorder, DeviceThatDisappearsPausesTheTakeAndStopKeepsWhatWasCaptured) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Wine reads its list of audio devices once per process: a microphone plugged in or out "
+                    "while the program runs is a manual check on Windows";
+#endif
     TestMicrophone microphone(QStringLiteral("gonemic"), TestMicrophone::Kind::pipe);
     ASSERT_TRUE(microphone.plugged());
     const InputDevice gone{microphone.name(), QString()};
@@ -281,13 +356,13 @@ TEST_F(AudioRecorder, DeviceThatDisappearsPausesTheTakeAndStopKeepsWhatWasCaptur
     EXPECT_EQ(runTool(QStringLiteral("flac"), {QStringLiteral("-t"), QStringLiteral("-s"), path}).exitCode, 0);
     EXPECT_TRUE(decodeFlac(path) == half);
     // The next take on a present device works as usual.
-    await(recorder->start(takePath("after-gone"), AudioEncoder::flac, kPipeMic));
+    await(recorder->start(takePath("after-gone"), AudioEncoder::flac, pipeMic));
     EXPECT_TRUE(await(recorder->stop()).has_value());
 }
 
 TEST_F(AudioRecorder, ResetGivesAFreshRecorderAndCompletesARunningTake) {
     const QString path = takePath("reset");
-    await(recorder->start(path, AudioEncoder::flac, kPipeMic));
+    await(recorder->start(path, AudioEncoder::flac, pipeMic));
     await(recorder->reset());
     EXPECT_FALSE(recorder->capture().isRecording());
     EXPECT_EQ(runTool(QStringLiteral("flac"), {QStringLiteral("-t"), QStringLiteral("-s"), path}).exitCode, 0);

@@ -9,14 +9,24 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include "audio_bridge_client.h"
+
+#include <QJsonArray>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace talvo::testing {
 
 ToolResult runTool(const QString& program, const QStringList& arguments) {
+#ifdef Q_OS_WIN
+    // Wine starts Linux programs without waiting for them: the Linux side runs them.
+    return runBridgedTool(program, arguments);
+#else
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
@@ -30,6 +40,7 @@ ToolResult runTool(const QString& program, const QStringList& arguments) {
         return {-1, {}};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+#endif
 }
 
 QString scratchDir() {
@@ -141,7 +152,14 @@ QByteArray decodeFlac(const QString& path) {
     return pcm;
 }
 
-bool haveTestAudioServer() { return !pipeMicFifo().isEmpty(); }
+bool haveTestAudioServer() {
+#ifdef Q_OS_WIN
+    if (!haveAudioBridge()) {
+        return false;
+    }
+#endif
+    return !pipeMicFifo().isEmpty();
+}
 
 QString pipeMicFifo() { return qEnvironmentVariable("TALVO_PIPE_MIC_FIFO"); }
 
@@ -177,19 +195,29 @@ bool waitForSourceOutput(const QString& source, std::chrono::milliseconds timeou
 PipeFeeder::PipeFeeder(const QString& fifo, QByteArray pcm, qsizetype chunkBytes, std::chrono::milliseconds tick,
                        qsizetype totalBytes)
     : pcm_(std::move(pcm)), chunk_(chunkBytes), total_(totalBytes < 0 ? pcm_.size() : totalBytes) {
+#ifdef Q_OS_WIN
+    bridge_ =
+        openBridge({{QStringLiteral("op"), QStringLiteral("feed")}, {QStringLiteral("path"), fifo}}).socket;
+#else
     fd_ = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         throw std::runtime_error("could not open the microphone FIFO for writing");
     }
+#endif
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(tick);
     QObject::connect(&timer_, &QTimer::timeout, [this] { writeChunk(); });
 }
 
 PipeFeeder::~PipeFeeder() {
+#ifdef Q_OS_WIN
+    bridge_->waitForBytesWritten(5000);
+    bridge_->disconnectFromHost();
+#else
     if (fd_ >= 0) {
         ::close(fd_);
     }
+#endif
 }
 
 void PipeFeeder::start() {
@@ -201,16 +229,53 @@ void PipeFeeder::writeChunk() {
     const qsizetype offset = pcm_.isEmpty() ? 0 : written_ % pcm_.size();
     const qsizetype count = std::min({chunk_, total_ - written_, pcm_.size() - offset});
     if (count > 0) {
-        const auto n = ::write(fd_, pcm_.constData() + offset, static_cast<size_t>(count));
-        if (n > 0) {
-            written_ += n;
-        } else if (n < 0 && errno != EAGAIN) {
-            throw std::runtime_error("could not write to the microphone FIFO");
-        }
+        written_ += writeSome(pcm_.constData() + offset, count);
     }
     if (done()) {
         timer_.stop();
     }
+}
+
+qsizetype PipeFeeder::writeSome(const char* data, qsizetype count) {
+#ifdef Q_OS_WIN
+    const qint64 n = bridge_->write(data, count);
+    bridge_->flush();
+#else
+    const auto n = ::write(fd_, data, static_cast<size_t>(count));
+    if (n < 0 && errno == EAGAIN) {
+        return 0;
+    }
+#endif
+    if (n < 0) {
+        throw std::runtime_error("could not write to the microphone FIFO");
+    }
+    return static_cast<qsizetype>(n);
+}
+
+BackgroundTool::BackgroundTool(const QString& program, const QStringList& arguments) {
+#ifdef Q_OS_WIN
+    try {
+        handle_ = openBridge({{QStringLiteral("op"), QStringLiteral("spawn")},
+                              {QStringLiteral("program"), program},
+                              {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}})
+                      .socket;
+        started_ = true;
+    } catch (const std::runtime_error&) {
+    }
+#else
+    auto process = std::make_unique<QProcess>();
+    process->start(program, arguments);
+    started_ = process->waitForStarted(10000);
+    handle_ = std::move(process);
+#endif
+}
+
+BackgroundTool::~BackgroundTool() {
+    if (auto* process = qobject_cast<QProcess*>(handle_.get())) {
+        process->kill();
+        process->waitForFinished();
+    }
+    // A bridge connection stops its tool as it closes (the object's destruction).
 }
 
 } // namespace talvo::testing

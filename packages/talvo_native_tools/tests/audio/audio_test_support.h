@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
+
+class QTcpSocket;
 
 namespace talvo::testing {
 
@@ -14,7 +17,8 @@ struct ToolResult {
     QByteArray output;
 };
 
-// Runs a command-line tool to its end (30 s at most) and returns its exit code and standard output.
+// Runs a command-line tool to its end (30 s at most) and returns its exit code and standard output. Under
+// Wine the audio tools run on the Linux side, which maps Windows paths among the arguments.
 ToolResult runTool(const QString& program, const QStringList& arguments);
 
 // A directory for this test process, removed at exit.
@@ -34,7 +38,7 @@ QByteArray silencePcm(double seconds);
 // The PCM of a FLAC file as decoded by the reference `flac` tool.
 QByteArray decodeFlac(const QString& path);
 
-// True when the test daemon is there (scripts/test starts it).
+// True when the test daemon is there (scripts/test starts it) and, under Wine, the Linux side that drives it.
 bool haveTestAudioServer();
 QString pipeMicFifo();
 
@@ -80,12 +84,32 @@ public:
 
 private:
     void writeChunk();
+    qsizetype writeSome(const char* data, qsizetype count);
+#ifdef Q_OS_WIN
+    std::unique_ptr<QTcpSocket> bridge_; // the Linux side writes into the FIFO
+#else
     int fd_ = -1;
+#endif
     QByteArray pcm_;
     qsizetype chunk_;
     qsizetype total_;
     qsizetype written_ = 0;
     QTimer timer_;
+};
+
+// A tool that runs in the background for the life of the object (stopped by its PID), under Wine on the
+// Linux side.
+class BackgroundTool {
+public:
+    BackgroundTool(const QString& program, const QStringList& arguments);
+    ~BackgroundTool();
+    BackgroundTool(const BackgroundTool&) = delete;
+    BackgroundTool& operator=(const BackgroundTool&) = delete;
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
+    std::unique_ptr<QObject> handle_; // the process, or the bridge connection that keeps it alive
 };
 
 } // namespace talvo::testing

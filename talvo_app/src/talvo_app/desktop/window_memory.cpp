@@ -63,10 +63,12 @@ QCoro::Task<> WindowMemory::resize(double height, double width) {
     remember();
     view_ = view;
     viewKnown_ = true;
+    // The designed size as the platform gives it (on Windows scaled by its own rule): the first start and
+    // every later one open a view at the same size.
+    const QSize designed = platform_->windowSize(height, width);
     if (window_) {
         // The expanded view may grow by its edges, never below its designed size; the compact one keeps its
         // size.
-        const QSize designed(qRound(width), qRound(height));
         window_->setMinimumSize(view == WindowView::expanded ? designed : QSize());
         window_->setMaximumSize(view == WindowView::expanded ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
                                                              : designed);
@@ -78,7 +80,7 @@ QCoro::Task<> WindowMemory::resize(double height, double width) {
     }
     WindowPlacement wanted = *remembered;
     if (view == WindowView::compact) {
-        wanted.geometry.setSize(QSize(qRound(width), qRound(height)));
+        wanted.geometry.setSize(designed);
     }
     window_->setGeometry(placeOnScreens(wanted, screenAreas()));
 }

@@ -26,6 +26,7 @@ public:
 
     QCoro::Task<> initialize() override;
     QCoro::Task<> resize(double height, double width) override;
+    QSize windowSize(double height, double width) const override { return platform_->windowSize(height, width); }
     QCoro::Task<> setWindowFloating(bool floating) override;
     QCoro::Task<> setBrightness(Brightness brightness) override;
     QCoro::Task<> enableWindowDrag() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QSize>
 
 #include <memory>
 
@@ -16,6 +17,9 @@ public:
     virtual QCoro::Task<> initialize() = 0;
     // Logical lengths; the height comes first.
     virtual QCoro::Task<> resize(double height, double width) = 0;
+    // The size in Qt's device-independent pixels that `resize(height, width)` gives the window: the
+    // lengths themselves unless the back end scales them by a rule of its own.
+    virtual QSize windowSize(double height, double width) const { return QSize(qRound(width), qRound(height)); }
     virtual QCoro::Task<> setWindowFloating(bool floating) = 0;
     virtual QCoro::Task<> setBrightness(Brightness brightness) = 0;
     virtual QCoro::Task<> enableWindowDrag() = 0;

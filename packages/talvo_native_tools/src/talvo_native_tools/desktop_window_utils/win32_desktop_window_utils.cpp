@@ -1,6 +1,7 @@
 #include "talvo_native_tools/desktop_window_utils/win32_desktop_window_utils.h"
 
 #include "talvo_native_tools/desktop_window_utils/application_window.h"
+#include "talvo_native_tools/desktop_window_utils/device_pixel_ratio.h"
 #include "talvo_native_tools/desktop_window_utils/win32_window_calls.h"
 
 #include "orvel_utils/utils/log.h"
@@ -29,6 +30,12 @@ QCoro::Task<> Win32DesktopWindowUtils::resize(double height, double width) {
     if (void* window = co_await windowHandle("No active window found to resize.")) {
         win32::resize(window, height, width, log);
     }
+}
+// Windows sizes by DPI / 110 where Qt counts DPI / 96 pixels per unit: in Qt's units the DPI cancels out.
+// The whole part at 96 DPI; at other DPIs the pixel rounding may differ by less than a unit.
+QSize Win32DesktopWindowUtils::windowSize(double height, double width) const {
+    constexpr double ratio = 96.0 / window_ratio::kDpiDivisor;
+    return QSize(window_ratio::toPixels(width, ratio), window_ratio::toPixels(height, ratio));
 }
 QCoro::Task<> Win32DesktopWindowUtils::setWindowFloating(bool floating) {
     log(std::string("Set Floating: ") + (floating ? "true" : "false"));

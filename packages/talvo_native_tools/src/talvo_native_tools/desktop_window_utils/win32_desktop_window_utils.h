@@ -10,6 +10,7 @@ class Win32DesktopWindowUtils : public DesktopWindowUtils {
 public:
     QCoro::Task<> initialize() override;
     QCoro::Task<> resize(double height, double width) override;
+    QSize windowSize(double height, double width) const override;
     QCoro::Task<> setWindowFloating(bool floating) override;
     QCoro::Task<> setBrightness(Brightness brightness) override;
     QCoro::Task<> enableWindowDrag() override;
