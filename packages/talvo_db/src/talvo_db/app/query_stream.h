@@ -14,6 +14,20 @@
 
 namespace talvo {
 
+// A failed read goes to the listener's error handler, or is reported as uncaught when it has none; a
+// cancelled listener hears nothing.
+template <typename Listener>
+void handOverReadError(const Listener& listener, std::exception_ptr error) {
+    if (!listener.active) {
+        return;
+    }
+    if (listener.onError) {
+        listener.onError(error);
+    } else {
+        orvel::reportUncaughtError(error);
+    }
+}
+
 // The live watchers of each table. A completed write to a table re-runs the queries of its watchers;
 // cancelled watchers are dropped and never receive anything again. Lives on the UI loop.
 class TableWatchers {
@@ -82,14 +96,7 @@ private:
         } catch (...) {
             error = std::current_exception();
         }
-        if (!listener->active) {
-            co_return;
-        }
-        if (listener->onError) {
-            listener->onError(error);
-        } else {
-            orvel::reportUncaughtError(error);
-        }
+        handOverReadError(*listener, error);
     }
 
     std::shared_ptr<DatabaseConnection> connection_;

@@ -219,14 +219,7 @@ QCoro::Task<> RecordingFeed::runJob(std::shared_ptr<Listener> listener, bool loa
     if (loadPage) {
         listener->pageQueued = false;
     }
-    if (!listener->active) {
-        co_return;
-    }
-    if (listener->onError) {
-        listener->onError(error);
-    } else {
-        orvel::reportUncaughtError(error);
-    }
+    handOverReadError(*listener, error);
 }
 
 } // namespace talvo
