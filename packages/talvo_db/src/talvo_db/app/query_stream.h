@@ -16,8 +16,7 @@ namespace talvo {
 
 // A failed read goes to the listener's error handler, or is reported as uncaught when it has none; a
 // cancelled listener hears nothing.
-template <typename Listener>
-void handOverReadError(const Listener& listener, std::exception_ptr error) {
+template <typename Listener> void handOverReadError(const Listener& listener, std::exception_ptr error) {
     if (!listener.active) {
         return;
     }
