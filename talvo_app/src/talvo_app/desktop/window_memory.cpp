@@ -69,7 +69,7 @@ QCoro::Task<> WindowMemory::resize(double height, double width) {
     if (window_) {
         // The expanded view may grow by its edges, never below its designed size; the compact one keeps its
         // size.
-        window_->setMinimumSize(view == WindowView::expanded ? designed : QSize());
+        window_->setMinimumSize(view == WindowView::expanded ? designed : QSize(0, 0));
         window_->setMaximumSize(view == WindowView::expanded ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
                                                              : designed);
     }
