@@ -34,7 +34,13 @@ ServerCoreBuilder::ServerCoreBuilder(std::shared_ptr<AppCore> appCore, Builder b
     : orvel::RebuildingWidget(parent), builder_(std::move(builder)), factory_(std::move(factory)) {
     replaceContent(builder_(this, nullptr));
     subscription_ = appCore->serverConfigBloc->settings().listen(
-        [this](const std::optional<ServerConfigSettings>& settings) { start(settings); });
+        [this](const std::optional<ServerConfigSettings>& settings) {
+            // Nothing is published until the stored choice is read (it then always holds a choice, the
+            // preset at worst). A core built before that would read the keyring only to be replaced.
+            if (settings) {
+                start(settings);
+            }
+        });
 }
 
 void ServerCoreBuilder::start(const std::optional<ServerConfigSettings>& settings) {

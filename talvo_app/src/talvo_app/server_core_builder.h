@@ -10,8 +10,9 @@
 
 namespace talvo {
 
-// Follows the server choice: every published choice starts a new server core build; the newest build's
-// core is shown once it is ready (until then the previous one stays), a replaced build is never shown.
+// Follows the server choice once it is read: every published choice starts a new server core build; the
+// newest build's core is shown once it is ready (until then the previous one stays), a replaced build is
+// never shown.
 class ServerCoreBuilder : public orvel::RebuildingWidget {
 public:
     using Builder = std::function<QWidget*(QWidget* context, std::shared_ptr<ServerCore> core)>;

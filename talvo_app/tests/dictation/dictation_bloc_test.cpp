@@ -72,6 +72,39 @@ TEST_F(DictationBlocTest, TakesUseTheChosenDeviceOnlyWhileItIsThere) {
     recordsFrom(QStringLiteral("pipemic"));
 }
 
+// The microphones are not read while the program starts (that starts the sound server's client); a take
+// before they were read still records from the chosen one, and a program that draws no screen reads them
+// a few seconds after its start.
+TEST_F(DictationBlocTest, MicrophonesAreReadAfterTheStartYetTheFirstTakeUsesTheChosenOne) {
+    TestMicrophone headset(QStringLiteral("headsetmic"), TestMicrophone::Kind::silent);
+    ASSERT_TRUE(headset.plugged());
+    changeSettings({.inputDeviceId = orvel::SelectedValue<QString>(QStringLiteral("headsetmic"))});
+    struct Case {
+        const char* name;
+        bool takeFirst;
+    };
+    for (const Case& c : {Case{"a take right after the start", true}, Case{"no screen and no take", false}}) {
+        SCOPED_TRACE(c.name);
+        bloc = DictationBloc::create(database, *session, settingsBloc, signedInLocalBackend(), fileStore,
+                                     DictationRecordingEnvironment{.clock = clock.clock()});
+        orvel::testing::drainEvents();
+        EXPECT_FALSE(bloc->watchingInputDevices());
+        EXPECT_TRUE(bloc->inputDevices().value().isEmpty()) << "nothing read while starting";
+        if (c.takeFirst) {
+            recordsFrom(QStringLiteral("headsetmic"));
+            EXPECT_TRUE(listed(QStringLiteral("headsetmic")));
+        } else {
+            EXPECT_TRUE(runUntil([&] { return listed(QStringLiteral("headsetmic")); },
+                                 DictationBloc::kHiddenStartDeviceDelay + seconds(5)));
+            EXPECT_TRUE(runUntil([&] { return preWarmed(); })) << "the chosen microphone is made ready";
+        }
+        EXPECT_TRUE(bloc->watchingInputDevices());
+        EXPECT_TRUE(toasts().empty());
+        bloc.reset();
+        orvel::testing::drainEvents();
+    }
+}
+
 class HistoryScroll : public DictationTest {
 protected:
     void SetUp() override {

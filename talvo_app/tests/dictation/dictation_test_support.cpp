@@ -93,6 +93,7 @@ void DictationTest::makeBloc(std::shared_ptr<TalvoBackendBloc> backend, plugin_r
     bloc = DictationBloc::create(database, *session, settingsBloc, backend ? backend : signedInLocalBackend(), fileStore,
                                  DictationRecordingEnvironment{.clock = clock.clock(), .pasteMessenger = pasteMessenger});
     statusListener = controller().recordingStatus().listen([this](DictationRecordingStatus s) { statuses.push_back(s); });
+    bloc->watchInputDevices(); // as the home screen does once it is drawn
     ASSERT_TRUE(runUntil([&] { return !bloc->inputDevices().value().isEmpty(); }));
     orvel::testing::drainEvents();
     statuses.clear();

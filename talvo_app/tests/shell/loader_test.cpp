@@ -359,3 +359,41 @@ TEST_F(LoaderTest, ServerChangeReplacesTheWholeSubtreeAndAReplacedBuildIsNeverSh
     EXPECT_EQ(talvo::testing::findWidgets<AppLoader>(window.get()).size(), 1);
     EXPECT_TRUE(runUntil([&] { return builds.built[a].expired(); })) << "the overtaken core is not kept";
 }
+
+TEST_F(LoaderTest, AtStartOneServerCoreIsBuiltForTheStoredChoiceAndTheKeyringIsReadOnce) {
+    const QString stored = QStringLiteral("https://stored.example.org");
+    await(appCore->serverConfigBloc->updateSettings({QStringLiteral("custom"), stored}));
+    // A fresh start: the choice is on disk, but nothing is published until the bloc has read it (the
+    // preferences answer on a later turn of the event loop).
+    class LaterStore : public orvel::testing::MemoryKeyValueStore {
+    public:
+        QCoro::Task<std::optional<QString>> getString(QString key) override {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
+        }
+    };
+    auto configStore = std::make_shared<LaterStore>();
+    configStore->values.insert(ServerConfigBloc::storeKey,
+                               appCore->serverConfigBloc->settings().value()->toJsonString());
+    appCore->serverConfigBloc = ServerConfigBloc::create(configStore);
+    ASSERT_FALSE(appCore->serverConfigBloc->settings().value().has_value());
+
+    auto secure = std::make_shared<CountingStore>();
+    QList<std::optional<ServerConfigSettings>> builtFor;
+    RootTreeOptions options;
+    options.pages = namedPages();
+    options.serverCores = [&builtFor, secure](std::optional<ServerConfigSettings> settings) {
+        builtFor << settings;
+        CredentialStores stores{secure, std::make_shared<orvel::testing::MemoryKeyValueStore>()};
+        return buildServerCore(std::move(settings), std::move(stores));
+    };
+    QWidget* inner = host();
+    innerLayout->addWidget(buildRootTree(appCore, options, inner));
+    ASSERT_TRUE(runUntil([&] { return showing(QStringLiteral("login-pages")); }));
+    drainEvents();
+
+    ASSERT_EQ(builtFor.size(), 1);
+    ASSERT_TRUE(builtFor[0].has_value());
+    EXPECT_EQ(builtFor[0]->customApiUrl, stored);
+    EXPECT_EQ(secure->reads, 1) << "only the auth bloc's own read of the session";
+}

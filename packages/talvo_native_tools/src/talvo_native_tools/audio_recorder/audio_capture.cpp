@@ -26,7 +26,6 @@ QAudioFormat captureFormat() {
 } // namespace
 
 AudioCapture::AudioCapture() {
-    connect(&devices_, &QMediaDevices::audioInputsChanged, this, &AudioCapture::onInputsChanged);
     // Qt 6.4 on PulseAudio neither signals a removed source nor stops the stream reading from it; the
     // device list itself is current, so a take looks for its device a few times a second.
     presenceCheck_.setInterval(250);
@@ -144,6 +143,10 @@ Amplitude AudioCapture::takeAmplitude() {
 }
 
 void AudioCapture::openSource(const QAudioDevice& device) {
+    if (!devices_) {
+        devices_ = std::make_unique<QMediaDevices>();
+        connect(devices_.get(), &QMediaDevices::audioInputsChanged, this, &AudioCapture::onInputsChanged);
+    }
     const QAudioFormat format = captureFormat();
     if (!device.isFormatSupported(format)) {
         throw orvel::Exception(QStringLiteral("The input device %1 cannot record 16 kHz mono 16-bit audio")

@@ -57,7 +57,9 @@ private:
     void onInputsChanged();
     void pause(const QString& reason);
 
-    QMediaDevices devices_;
+    // Made with the first source: watching the system's inputs starts the sound server's client, which
+    // a program that has not recorded yet (still drawing its first screen) does not need.
+    std::unique_ptr<QMediaDevices> devices_;
     QTimer presenceCheck_;
     QAudioDevice device_;
     std::unique_ptr<QAudioSource> source_;

@@ -24,8 +24,9 @@ struct DictationBloc::Members {
     orvel::Subscription settingsSubscription;
     // The system's microphones as they come and go (headsets plugged in and out). Qt 6.4 on PulseAudio
     // does not signal a removed source, though its list is current: a light look at the list each second
-    // covers that.
-    QMediaDevices systemDevices;
+    // covers that. Watching starts the sound server's client, so it begins once the first screen is drawn
+    // (or with the first take), not while the program is starting.
+    std::unique_ptr<QMediaDevices> systemDevices;
     QTimer devicePoll;
     bool devicesLoaded = false;
     bool chosenDeviceMissing = false;
@@ -64,11 +65,6 @@ std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase
             self->m_->controller->preWarmAudioInput(self->selectedInputDevice());
             self->followChosenDevice();
         });
-    QObject::connect(&m->systemDevices, &QMediaDevices::audioInputsChanged, &m->systemDevices, [weak] {
-        if (auto self = weak.lock()) {
-            orvel::fireAndForget(self->reloadInputDevices());
-        }
-    });
     QObject::connect(&m->devicePoll, &QTimer::timeout, &m->devicePoll, [weak] {
         auto self = weak.lock();
         if (!self) {
@@ -86,9 +82,33 @@ std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase
             orvel::fireAndForget(self->reloadInputDevices());
         }
     });
-    m->devicePoll.start(1000);
-    orvel::fireAndForget(bloc->reloadInputDevices());
+    // A program started hidden (at log-in) draws no screen; its microphones are looked at a little later.
+    QTimer::singleShot(kHiddenStartDeviceDelay, &m->devicePoll, [weak] {
+        if (auto self = weak.lock()) {
+            self->watchInputDevices();
+        }
+    });
     return bloc;
+}
+
+void DictationBloc::watchInputDevices() {
+    if (m_->systemDevices) {
+        return;
+    }
+    m_->systemDevices = std::make_unique<QMediaDevices>();
+    std::weak_ptr<DictationBloc> weak = weak_from_this();
+    QObject::connect(m_->systemDevices.get(), &QMediaDevices::audioInputsChanged, m_->systemDevices.get(),
+                     [weak] {
+                         if (auto self = weak.lock()) {
+                             orvel::fireAndForget(self->reloadInputDevices());
+                         }
+                     });
+    m_->devicePoll.start(1000);
+    orvel::fireAndForget(reloadInputDevices());
+}
+
+bool DictationBloc::watchingInputDevices() const {
+    return m_->systemDevices != nullptr;
 }
 
 QCoro::Task<> DictationBloc::startRecording() {
@@ -96,6 +116,11 @@ QCoro::Task<> DictationBloc::startRecording() {
     if (recordingActive()) {
         orvel::logLine(QStringLiteral("Recording already in progress, cannot start a new one"));
         co_return;
+    }
+    if (!m_->devicesLoaded) {
+        // The first take before the list was read still records from the chosen microphone.
+        auto load = reloadInputDevices();
+        co_await std::move(load);
     }
     const RecordingId id = RecordingId::generate();
     auto start = m_->controller->startRecording(id, selectedInputDevice());
@@ -111,10 +136,16 @@ QCoro::Task<> DictationBloc::stopRecording(bool isKeyUpEvent) {
 
 QCoro::Task<> DictationBloc::reloadInputDevices() {
     auto self = shared_from_this();
+    watchInputDevices();
     auto list = m_->controller->dictationController()->recorder()->listInputDevices();
     QList<InputDevice> devices = co_await std::move(list);
+    const bool first = !m_->devicesLoaded;
     m_->inputDevices.add(std::move(devices));
     m_->devicesLoaded = true;
+    if (first) {
+        // Settings that arrived before the list named a device that could not be found yet.
+        m_->controller->preWarmAudioInput(selectedInputDevice());
+    }
     followChosenDevice();
 }
 

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -46,8 +47,15 @@ public:
 
     QCoro::Task<> startRecording();
     QCoro::Task<> stopRecording(bool isKeyUpEvent = false);
-    // Reads the system's microphones again; it also happens by itself whenever they change.
+    // How long a program that draws no screen waits before it looks at the microphones.
+    static constexpr std::chrono::milliseconds kHiddenStartDeviceDelay{3000};
+
+    // Reads the system's microphones again; it also happens by itself whenever they change, once watched.
     QCoro::Task<> reloadInputDevices();
+    // Starts following the system's microphones (and reads them); called once the first screen is drawn,
+    // by the first take or read, or a few seconds after the start. Later calls do nothing.
+    void watchInputDevices();
+    bool watchingInputDevices() const;
 
     // The chosen device when it is in the loaded list; absent means the system's default input.
     std::optional<InputDevice> selectedInputDevice() const;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTimer>
 
 namespace talvo {
 
@@ -92,6 +93,22 @@ void RecordingContainer::rebuild(bool recording) {
     status_ = status;
     button_->setRecording(recording,
                           recording ? new TalvoAudioVuMeter(controller->amplitudeHistory()) : nullptr);
+}
+
+// The microphones are looked at once the bar is on screen: reading them starts the sound server's client,
+// which would otherwise hold up the first screen.
+void RecordingContainer::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (drawn_) {
+        return;
+    }
+    drawn_ = true;
+    std::weak_ptr<DictationBloc> weak = bloc_;
+    QTimer::singleShot(0, this, [weak] {
+        if (auto bloc = weak.lock()) {
+            bloc->watchInputDevices();
+        }
+    });
 }
 
 } // namespace talvo

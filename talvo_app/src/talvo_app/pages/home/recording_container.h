@@ -21,11 +21,15 @@ public:
     RecordingContainer(bool showHistoryButton, QWidget* parent);
     bool isRecording() const { return recording_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void rebuild(bool recording);
 
     std::shared_ptr<DictationBloc> bloc_;
     bool recording_ = false;
+    bool drawn_ = false;
     AudioRecordButton* button_ = nullptr;
     QWidget* status_ = nullptr;
     orvel::Subscription active_;
