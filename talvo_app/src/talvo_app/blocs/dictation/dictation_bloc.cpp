@@ -92,8 +92,14 @@ std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase
 }
 
 void DictationBloc::watchInputDevices() {
+    if (startFollowingDevices()) {
+        orvel::fireAndForget(reloadInputDevices());
+    }
+}
+
+bool DictationBloc::startFollowingDevices() {
     if (m_->systemDevices) {
-        return;
+        return false;
     }
     m_->systemDevices = std::make_unique<QMediaDevices>();
     std::weak_ptr<DictationBloc> weak = weak_from_this();
@@ -104,7 +110,7 @@ void DictationBloc::watchInputDevices() {
                          }
                      });
     m_->devicePoll.start(1000);
-    orvel::fireAndForget(reloadInputDevices());
+    return true;
 }
 
 bool DictationBloc::watchingInputDevices() const {
@@ -136,7 +142,7 @@ QCoro::Task<> DictationBloc::stopRecording(bool isKeyUpEvent) {
 
 QCoro::Task<> DictationBloc::reloadInputDevices() {
     auto self = shared_from_this();
-    watchInputDevices();
+    startFollowingDevices(); // this read is the first one; no second read for the start of watching
     auto list = m_->controller->dictationController()->recorder()->listInputDevices();
     QList<InputDevice> devices = co_await std::move(list);
     const bool first = !m_->devicesLoaded;

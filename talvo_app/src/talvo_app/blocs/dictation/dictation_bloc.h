@@ -75,6 +75,8 @@ public:
     }
 
 private:
+    // Starts following the system's microphones without reading them; false when already following.
+    bool startFollowingDevices();
     DictationBloc() = default;
     void followChosenDevice();
     struct Members;
