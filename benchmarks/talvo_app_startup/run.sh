@@ -10,8 +10,8 @@
 # is printed too. Both programs run with the accessibility bridge on. Also: idle RSS, CPU
 # while idle and the shared libraries loaded. Each start of the application is paired with a start of the
 # bare window right before it, so both see the same load. The application is measured on the login screen
-# and signed in on its home screen (a session of the local server is left where an older version kept
-# it, so the first signed-in start also moves it into the keyring). The bare window also reports its own
+# and signed in on its home screen, each start on a copy of a profile that one earlier, unmeasured start
+# made (its history's database created, its session in the keyring), as on any day after the first. The bare window also reports its own
 # first paint: how far the outside measurement lies from it is printed beside the figures.
 #   benchmarks/talvo_app_startup/run.sh [build dir]      (default: build/; needs talvo_app, talvo_bare_window,
 #                                                          talvo_screen_watch and talvo-local-server)
@@ -42,13 +42,14 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 talvo_ensure_test_locale
 export LANG=de_DE.UTF-8
 unset LC_ALL LANGUAGE
-# Only what the application needs: the keyring's D-Bus session, a display and the local server.
+# What a desktop gives the application: the keyring's D-Bus session, a display, a sound server (with a
+# microphone) and the local server.
 TALVO_TMP=$(mktemp -d /tmp/talvo-bench.XXXXXX)
 export HOME="$TALVO_TMP/home" XDG_RUNTIME_DIR="$TALVO_TMP/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-for svc in 10-dbus-keyring 20-xvfb 30-local-server; do . "$TALVO_ROOT/scripts/lib/service-$svc.sh"; done
+for svc in 10-dbus-keyring 20-xvfb 30-local-server 30-pulseaudio; do . "$TALVO_ROOT/scripts/lib/service-$svc.sh"; done
 
 # The process being measured. Every measurement runs in this shell (never in a subshell), so the clean-up
 # always knows it.
@@ -70,8 +71,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 fail() { echo "talvo_app_startup: $*" >&2; exit 1; }
 
-talvo_log "starting the keyring, the display and the local server"
-for svc in dbus_keyring xvfb local_server; do "talvo_start_$svc" || fail "could not start $svc"; done
+talvo_log "starting the keyring, the display, the sound server and the local server"
+for svc in dbus_keyring xvfb local_server pulseaudio; do "talvo_start_$svc" || fail "could not start $svc"; done
 
 now_ms() { date +%s%3N; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -137,33 +138,55 @@ session_record() {
     echo "$answer" | python3 -c 'import json,sys; a=json.load(sys.stdin); print(json.dumps({"id": a["session_id"], "token": a["token"], "expires_at": a["expires_at"]}).replace("\\", "\\\\").replace("\"", "\\\""))'
 }
 
-# One start of the application with a fresh home; $1 = "login" or "home" (signed in); sets paint_ms,
-# idle_rss, idle_cpu.
-measure_app() {
-    local mode="$1" home="$TALVO_TMP/app-home" log="$TALVO_TMP/app.log" rect_file="$TALVO_TMP/rect" start wait_for
-    local session="" rect drawn watcher
-    rm -rf "$home"; mkdir -p "$home/.config/Talvo"
+# The profile a person's day starts from: the preferences (with a session an older version kept, for
+# "home"), then one start of the application that is not measured, which moves that session into the
+# keyring and creates the history's database, as the first start after an update does. Every measured
+# start runs on a copy of it. $1 = "login" or "home".
+prepare_profile() {
+    local mode="$1" profile="$TALVO_TMP/profile-$1" session=""
+    rm -rf "$profile"; mkdir -p "$profile/.config/Talvo"
     if [ "$mode" = home ]; then session=$(session_record); fi
     {
         echo "[General]"
         echo "talvo_app_server_config_v1.server_config=\"{\\\"serverKey\\\":\\\"custom\\\",\\\"customApiUrl\\\":\\\"$TALVO_LOCAL_SERVER_URL\\\"}\""
         echo "talvo_app_settings_v1.app_settings=\"$(settings_record)\""
         if [ -n "$session" ]; then echo "talvo_app_credentials_v1.talvo_auth_session=\"$session\""; fi
-    } >"$home/.config/Talvo/Talvo.conf"
-    # The home screen is the one with the account button in its header.
-    wait_for=$([ "$mode" = home ] && echo 'Account' || echo 'Mit E-Mail anmelden')
+    } >"$profile/.config/Talvo/Talvo.conf"
+    start_app "$profile" "$TALVO_TMP/prepare.log"
+    /usr/bin/python3 "$reader" --pid "$pid" --wait-for "$(screen_control "$mode")" >/dev/null ||
+        { tail -n 40 "$TALVO_TMP/prepare.log" >&2; fail "no $mode screen while preparing its profile"; }
+    # The database and the keyring are written a moment after the screen shows.
+    sleep 2
+    stop_measured
+}
+
+# The control that shows the screen is up: the home screen has the account button in its header.
+screen_control() { [ "$1" = home ] && echo 'Account' || echo 'Mit E-Mail anmelden'; }
+
+# Starts the application on the home folder $1, its output to $2; sets pid.
+start_app() {
+    local home="$1"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+        "$app" >"$2" 2>&1 &
+    pid=$!
+}
+
+# One start of the application on a copy of the prepared profile; $1 = "login" or "home" (signed in); sets
+# paint_ms, idle_rss, idle_cpu.
+measure_app() {
+    local mode="$1" home="$TALVO_TMP/app-home" log="$TALVO_TMP/app.log" rect_file="$TALVO_TMP/rect" start
+    local rect drawn watcher
+    rm -rf "$home"; cp -a "$TALVO_TMP/profile-$mode" "$home"
     "$watch" clear
     start=$(now_ms)
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-        "$app" >"$log" 2>&1 &
-    pid=$!
+    start_app "$home" "$log"
     # The display is watched from the start; the accessibility tree then tells where the screen's control
     # shows, and the control is dated by when its pixels took their look, not by when the tree (which
     # answers late on a loaded machine) showed it.
     rm -f "$rect_file"
     "$watch" since "$pid" "$rect_file" >"$TALVO_TMP/since.out" &
     watcher=$!
-    rect=$(/usr/bin/python3 "$reader" --pid "$pid" --wait-for "$wait_for") ||
+    rect=$(/usr/bin/python3 "$reader" --pid "$pid" --wait-for "$(screen_control "$mode")") ||
         { kill "$watcher"; tail -n 40 "$log" >&2; fail "no $mode screen"; }
     echo "$rect" >"$rect_file.new" && mv "$rect_file.new" "$rect_file"
     wait "$watcher" || { tail -n 40 "$log" >&2; fail "the $mode screen was not drawn"; }
@@ -179,6 +202,8 @@ measure_app() {
 # the login screen). Each start of ours follows a bare start, its pair.
 declare -A paint rss cpu lib ratio lag found
 for what in login home; do
+    talvo_log "$what, preparing its profile"
+    prepare_profile "$what"
     for ((i = 1; i <= runs; i++)); do
         talvo_log "$what, pair $i/$runs"
         measure_bare
