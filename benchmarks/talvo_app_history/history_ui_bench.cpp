@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -83,8 +85,39 @@ void BM_UiThreadPerDelete(benchmark::State& state) {
     writeIntoShownHistory(state, Write::remove);
 }
 
-// Building the list over an existing history until its rows are painted: the wall time (includes the
-// database thread's query) as the benchmark's time, the UI thread's CPU as a counter.
+// Dates the end of the first paint of the list's rows once they are loaded: the first event the application
+// delivers after that paint (the paint itself delivers none), so that pages of older takes handled later in
+// the same pass of the event loop are not counted.
+class RowsPaintedClock : public QObject {
+public:
+    RowsPaintedClock(QWidget* viewport, const RecordingListModel* model, const QElapsedTimer& timer)
+        : viewport_(viewport), model_(model), timer_(timer) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    std::optional<qint64> paintedNs;
+    double paintedCpu = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (painting_ && !paintedNs) {
+            paintedNs = timer_.nsecsElapsed();
+            paintedCpu = threadCpuSeconds();
+        }
+        if (watched == viewport_ && event->type() == QEvent::Paint && model_->isLoaded() && !paintedNs) {
+            painting_ = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* viewport_;
+    const RecordingListModel* model_;
+    const QElapsedTimer& timer_;
+    bool painting_ = false;
+};
+
+// Building the list over an existing history until its newest rows are painted: the wall time (includes the
+// database thread's query) as the benchmark's time, the UI thread's CPU until then as a counter.
 void BM_OpenUntilRowsPainted(benchmark::State& state) {
     History& history = historyOf(static_cast<int>(state.range(0)));
     auto database = AppDatabase::create(DbUtils::openSqliteDatabaseAt(history.path));
@@ -96,24 +129,24 @@ void BM_OpenUntilRowsPainted(benchmark::State& state) {
         auto layout = new QVBoxLayout(&window);
         window.show();
         settle();
-        PaintCounter painted;
         QElapsedTimer timer;
         timer.start();
         const double cpu = threadCpuSeconds();
         auto list = new HistorySliverList(std::nullopt, database, &window);
         layout->addWidget(list);
-        list->view()->viewport()->installEventFilter(&painted);
-        waitUntil([&] { return list->model()->isLoaded(); });
-        settle();
-        waitUntil([&] { return painted.paints > 0; });
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        uiCpu += threadCpuSeconds() - cpu;
+        RowsPaintedClock clock(list->view()->viewport(), list->model(), timer);
+        waitUntil([&] { return clock.paintedNs.has_value(); });
+        state.SetIterationTime(static_cast<double>(*clock.paintedNs) / 1e9);
+        uiCpu += clock.paintedCpu - cpu;
         if (!list->view()->isAtBottom()) {
             state.SkipWithError("the newest rows are not in view");
         }
         // Not part of the time: the older takes arriving page by page behind the shown rows.
         waitUntil([&] { return list->model()->unloadedRows() == 0; });
         allLoaded += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        // Nor the list's deferred deletion, which would otherwise fall into the next start.
+        delete list;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["ui_thread_cpu_ms"] =
         benchmark::Counter(uiCpu * 1e3 / static_cast<double>(state.iterations()));

@@ -78,10 +78,13 @@ void RecordingListModel::applyFeedChange(const RecordingFeedChange& change) {
 
 void RecordingListModel::resetTo(qsizetype placeholders, const QList<KeyedRecording>& takes) {
     beginResetModel();
-    recordings_ = QList<Recording>(placeholders, placeholder());
-    keys_ = QList<RecordingKey>(placeholders);
+    // One allocation for the whole list: a long history has a hundred thousand placeholders.
+    recordings_.clear();
+    keys_.clear();
     recordings_.reserve(placeholders + takes.size());
     keys_.reserve(placeholders + takes.size());
+    recordings_.insert(0, placeholders, placeholder());
+    keys_.insert(0, placeholders, RecordingKey{});
     for (const KeyedRecording& take : takes) {
         recordings_.push_back(take.recording);
         keys_.push_back(take.key);
