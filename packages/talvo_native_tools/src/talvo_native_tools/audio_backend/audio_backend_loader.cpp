@@ -12,6 +12,7 @@ namespace {
 
 struct LoadedBackend {
     QString directoryOverride;
+    bool tried = false;
     AudioBackend* backend = nullptr;
 };
 
@@ -54,7 +55,8 @@ QString audioBackendPath(const QString& directory) {
 
 AudioBackend* audioBackend() {
     auto& state = loaded();
-    if (!state.backend) {
+    if (!state.tried) {
+        state.tried = true;
         const QString directory =
             state.directoryOverride.isEmpty() ? QCoreApplication::applicationDirPath() : state.directoryOverride;
         state.backend = load(audioBackendPath(directory));
@@ -78,6 +80,7 @@ QString audioBackendUnavailableText() {
 void setAudioBackendDirectoryForTesting(const QString& directory) {
     auto& state = loaded();
     state.directoryOverride = directory;
+    state.tried = false;
     state.backend = nullptr;
 }
 

@@ -12,7 +12,8 @@ namespace talvo {
 
 // The audio module, loaded the first time audio is needed from the program's own folder only (never
 // from a path of the environment or the working directory). Null, with one log line naming the file and
-// the loader's error, when the module is missing or not ours; later calls try again.
+// the loader's error, when the module is missing or not ours. Tried once: a module that was not there at
+// the first use is not there for the rest of the run either.
 AudioBackend* audioBackend();
 
 // Throws orvel::Exception with `audioBackendUnavailableText()` when there is no module.

@@ -16,16 +16,16 @@ QtAudioPlayback::QtAudioPlayback() {
             events_.positionChanged(position);
         }
     });
-    const auto statusChanged = [this] {
+    // An error comes with its own status change (invalid media); reporting both would wake a waiting
+    // load twice in one turn.
+    QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_, [this] {
         if (events_.statusChanged) {
             events_.statusChanged();
         }
-    };
-    QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_, statusChanged);
-    QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_, statusChanged);
+    });
 }
 
-QtAudioPlayback::~QtAudioPlayback() { player_.disconnect(); }
+QtAudioPlayback::~QtAudioPlayback() { player_.disconnect(&player_); }
 
 void QtAudioPlayback::setEvents(Events events) { events_ = std::move(events); }
 
