@@ -273,16 +273,26 @@ TEST_F(DictationFault, MissingAudioModuleRefusesTheTakeWithItsReasonAndLeavesNot
     QTemporaryDir withoutModule;
     ASSERT_TRUE(withoutModule.isValid());
     setAudioBackendDirectoryForTesting(withoutModule.path());
-    LogCapture log;
-    makeBloc();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        await(bloc->startRecording());
-        EXPECT_FALSE(bloc->recordingActive());
-        EXPECT_EQ(status(), Status::initial);
-        await(bloc->stopRecording(true));
+    QStringList logged;
+    std::vector<Status> seen;
+    {
+        LogCapture log; // swallows what gtest prints meanwhile: the checks come after it
+        // makeBloc() waits for a microphone, and without the module there is none.
+        bloc = DictationBloc::create(database, *session, settingsBloc, signedInLocalBackend(), fileStore,
+                                     DictationRecordingEnvironment{.clock = clock.clock()});
+        bloc->watchInputDevices();
         orvel::testing::drainEvents();
-        EXPECT_EQ(status(), Status::initial);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            await(bloc->startRecording());
+            seen.push_back(status());
+            await(bloc->stopRecording(true));
+            orvel::testing::drainEvents();
+            seen.push_back(status());
+        }
+        logged = log.lines();
     }
+    EXPECT_FALSE(bloc->recordingActive());
+    EXPECT_EQ(seen, std::vector<Status>(4, Status::initial));
     ASSERT_EQ(toasts().size(), 2u) << toastTitles().toStdString();
     for (const auto& toast : toasts()) {
         EXPECT_EQ(toast.title, QStringLiteral("Fehler beim Starten der Aufnahme"));
@@ -292,8 +302,8 @@ TEST_F(DictationFault, MissingAudioModuleRefusesTheTakeWithItsReasonAndLeavesNot
     }
     EXPECT_TRUE(bloc->inputDevices().value().isEmpty());
     EXPECT_TRUE(rows().isEmpty());
-    const QStringList notLoaded = log.lines().filter(QStringLiteral("Audio module not loaded from "));
-    ASSERT_EQ(notLoaded.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    const QStringList notLoaded = logged.filter(QStringLiteral("Audio module not loaded from "));
+    ASSERT_EQ(notLoaded.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(notLoaded[0].contains(audioBackendPath(withoutModule.path()))) << notLoaded[0].toStdString();
 }
 
