@@ -29,7 +29,8 @@ struct ProgramFolderAgain {
 } // namespace
 
 TEST(AudioModule, IsFoundBesideTheProgram) {
-    ASSERT_NE(audioBackend(), nullptr) << audioBackendPath(QCoreApplication::applicationDirPath()).toStdString();
+    ASSERT_NE(audioBackend(), nullptr)
+        << audioBackendPath(QCoreApplication::applicationDirPath()).toStdString();
     EXPECT_FALSE(await(TalvoAudioRecorder::create()->listInputDevices()).isEmpty());
 }
 
@@ -41,7 +42,8 @@ TEST(AudioModule, MissingOrForeignModuleFailsTakesAndPlaybackClearly) {
     ASSERT_TRUE(folder.isValid());
     // A playable file, so that only the module can be what is missing.
     const QString audio = folder.filePath(QStringLiteral("take.flac"));
-    runTool(QStringLiteral("flac"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), audio, speechWavPath()});
+    runTool(QStringLiteral("flac"),
+            {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), audio, speechWavPath()});
     ASSERT_TRUE(QFile::exists(audio));
 
     struct Case {
@@ -81,7 +83,8 @@ TEST(AudioModule, MissingOrForeignModuleFailsTakesAndPlaybackClearly) {
             await(player.setSourceFile(audio, QStringLiteral("audio/flac")));
             ADD_FAILURE() << "a file loaded without the audio module";
         } catch (const std::exception& error) {
-            EXPECT_EQ(orvel::errorText(error), QStringLiteral("Exception: Could not load audio/flac audio: ") + kModuleMissing);
+            EXPECT_EQ(orvel::errorText(error),
+                      QStringLiteral("Exception: Could not load audio/flac audio: ") + kModuleMissing);
         }
         EXPECT_EQ(player.duration(), std::nullopt);
     }

@@ -1,8 +1,8 @@
 #include "talvo_app/core/history_reset.h"
 
 #include "orvel_utils/utils/error_text.h"
-#include "talvo_app/blocs/dictation/transcript_request.h"
 #include "orvel_utils/utils/log.h"
+#include "talvo_app/blocs/dictation/transcript_request.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 #include "talvo_db/app/pending/pending_takes_dao.h"
 #include "talvo_native_tools/audio_backend/audio_backend_loader.h"
@@ -24,7 +24,8 @@ void removeFile(const QFileInfo& file) {
 std::optional<PendingTake> recoverTake(const QFileInfo& file, const PendingTakeAccount& account,
                                        const AppSettings& settings) {
     const QString path = file.absoluteFilePath();
-    const std::uint64_t samples = callAudioBackend([&] { return requireAudioBackend().repairFlacFile(path); });
+    const std::uint64_t samples =
+        callAudioBackend([&] { return requireAudioBackend().repairFlacFile(path); });
     if (samples == 0) {
         return std::nullopt;
     }

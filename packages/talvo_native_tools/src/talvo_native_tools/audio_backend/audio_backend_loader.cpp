@@ -25,7 +25,8 @@ AudioBackend* load(const QString& path) {
     // Never unloaded: objects of the module live until the program ends.
     auto* library = new QLibrary(path);
     if (!library->load()) {
-        orvel::logLine(QStringLiteral("Audio module not loaded from %1: %2").arg(path, library->errorString()));
+        orvel::logLine(
+            QStringLiteral("Audio module not loaded from %1: %2").arg(path, library->errorString()));
         delete library;
         return nullptr;
     }
@@ -57,8 +58,8 @@ AudioBackend* audioBackend() {
     auto& state = loaded();
     if (!state.tried) {
         state.tried = true;
-        const QString directory =
-            state.directoryOverride.isEmpty() ? QCoreApplication::applicationDirPath() : state.directoryOverride;
+        const QString directory = state.directoryOverride.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                    : state.directoryOverride;
         state.backend = load(audioBackendPath(directory));
     }
     return state.backend;
@@ -74,7 +75,8 @@ AudioBackend& requireAudioBackend() {
 
 QString audioBackendUnavailableText() {
     return QCoreApplication::translate(
-        "AudioBackend", "Die Audiokomponente von Talvo fehlt oder ist beschädigt. Bitte installieren Sie Talvo neu.");
+        "AudioBackend",
+        "Die Audiokomponente von Talvo fehlt oder ist beschädigt. Bitte installieren Sie Talvo neu.");
 }
 
 void setAudioBackendDirectoryForTesting(const QString& directory) {

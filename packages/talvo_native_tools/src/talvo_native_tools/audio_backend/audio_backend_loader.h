@@ -30,8 +30,7 @@ void setAudioBackendDirectoryForTesting(const QString& directory);
 
 // Runs `call` and turns any failure it throws into orvel::Exception with the same text: the module
 // carries its own copy of our exception types.
-template <typename Call>
-auto callAudioBackend(Call&& call) -> decltype(call()) {
+template <typename Call> auto callAudioBackend(Call&& call) -> decltype(call()) {
     try {
         return call();
     } catch (const std::exception& error) {

@@ -20,7 +20,8 @@ public:
     QString defaultInputLabel() override { return QMediaDevices::defaultAudioInput().description(); }
     std::unique_ptr<QObject> watchInputs(std::function<void()> changed) override {
         auto devices = std::make_unique<QMediaDevices>();
-        QObject::connect(devices.get(), &QMediaDevices::audioInputsChanged, devices.get(), std::move(changed));
+        QObject::connect(devices.get(), &QMediaDevices::audioInputsChanged, devices.get(),
+                         std::move(changed));
         return devices;
     }
     std::uint64_t repairFlacFile(const QString& path) override { return talvo::repairFlacFile(path); }

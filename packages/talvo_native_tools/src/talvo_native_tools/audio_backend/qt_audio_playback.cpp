@@ -25,9 +25,13 @@ QtAudioPlayback::QtAudioPlayback() {
     });
 }
 
-QtAudioPlayback::~QtAudioPlayback() { player_.disconnect(&player_); }
+QtAudioPlayback::~QtAudioPlayback() {
+    player_.disconnect(&player_);
+}
 
-void QtAudioPlayback::setEvents(Events events) { events_ = std::move(events); }
+void QtAudioPlayback::setEvents(Events events) {
+    events_ = std::move(events);
+}
 
 void QtAudioPlayback::setSource(const QString& path) {
     player_.setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));

@@ -30,7 +30,8 @@ QCoro::Task<> TalvoAudioPlayer::setSourceFile(QString path, QString mediaType) {
     if (!player_) {
         AudioBackend* backend = audioBackend();
         if (!backend) {
-            throw orvel::Exception(QStringLiteral("Could not load %1 audio: %2").arg(mediaType, audioBackendUnavailableText()));
+            throw orvel::Exception(
+                QStringLiteral("Could not load %1 audio: %2").arg(mediaType, audioBackendUnavailableText()));
         }
         player_ = backend->createPlayback();
         AudioPlayback::Events events;
@@ -67,7 +68,8 @@ QCoro::Task<> TalvoAudioPlayer::setSourceFile(QString path, QString mediaType) {
             throw orvel::Exception(QStringLiteral("Could not load %1 audio: no duration").arg(mediaType));
         }
         // Either change may carry the news; a short wait bounds the polling of the other.
-        co_await qCoro(this, &TalvoAudioPlayer::loadStatusChanged, std::min(left, std::chrono::milliseconds(100)));
+        co_await qCoro(this, &TalvoAudioPlayer::loadStatusChanged,
+                       std::min(left, std::chrono::milliseconds(100)));
         if (!guard) {
             co_return;
         }

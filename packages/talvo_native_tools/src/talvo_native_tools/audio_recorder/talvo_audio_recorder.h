@@ -1,7 +1,7 @@
 #pragma once
 
-#include "talvo_native_tools/audio_recorder/amplitude_stream.h"
 #include "talvo_native_tools/audio_backend/audio_backend.h"
+#include "talvo_native_tools/audio_recorder/amplitude_stream.h"
 #include "talvo_native_tools/audio_recorder/audio_models.h"
 
 #include <QCoroTask>
