@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace std::chrono;
@@ -99,13 +100,24 @@ int main(int argc, char** argv) {
     auto bloc = DictationBloc::create(database, session, settings, backend, files,
                                       DictationRecordingEnvironment{.clock = [takeClock] { return *takeClock; },
                                                                     .pasteMessenger = &paste});
-    auto& capture = bloc->controller()->dictationController()->recorder()->capture();
+    // The first start after launch also loads the audio module and reads the microphones; later starts
+    // find both done.
+    std::optional<double> firstStartMs;
+    std::vector<double> laterStartMs;
 
     std::printf("take   run  release->paste  server  client-side (target < 60 ms, 50 ms of it the prescribed wait)\n");
     for (const int seconds : {1, 10, 60}) {
         std::vector<double> clientSide;
         for (int run = 0; run < runs; ++run) {
+            const auto pressed = steady_clock::now();
             await(bloc->startRecording());
+            const double startMs = duration<double, std::milli>(steady_clock::now() - pressed).count();
+            if (!firstStartMs) {
+                firstStartMs = startMs;
+            } else {
+                laterStartMs.push_back(startMs);
+            }
+            auto& capture = bloc->controller()->dictationController()->recorder()->capture();
             if (!waitForSourceOutput(QStringLiteral("pipemic"))) {
                 std::fprintf(stderr, "no capture stream\n");
                 return 1;
@@ -134,5 +146,8 @@ int main(int argc, char** argv) {
         }
         std::printf("%3d s  median client-side latency %.1f ms\n", seconds, median(clientSide));
     }
+    std::printf("start (press -> capture running): first after launch, loading the audio module, %.1f ms; "
+                "later starts median %.1f ms\n",
+                firstStartMs.value_or(0.0), median(laterStartMs));
     return 0;
 }

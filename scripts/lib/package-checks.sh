@@ -210,12 +210,13 @@ talvo_check_package() {
     pkg_check "control: name, maintainer and dependencies from the shared libraries" control_has_dependencies "$deb"
     pkg_check "dependencies resolve from Debian (apt-get --simulate)" dependencies_resolve "$deb"
     local expected=(/usr/bin/talvo-local-server /usr/lib/talvo/talvo_native_tools_plugin.so
+        /usr/lib/talvo/talvo_audio_backend.so
         "/usr/share/applications/$TALVO_APP_ID.desktop" "/usr/share/metainfo/$TALVO_APP_ID.metainfo.xml"
         "/usr/share/icons/hicolor/scalable/apps/$TALVO_APP_ID.svg"
         /usr/lib/udev/rules.d/70-talvo-speechmike.rules /usr/lib/systemd/user/talvo-local-server.service
         /usr/share/doc/talvo/copyright)
     [ -n "$app" ] && expected+=("/usr/lib/talvo/$app" /usr/bin/talvo)
-    pkg_check "contents: programs, plugin, desktop files, icons, rule, service" \
+    pkg_check "contents: programs, plugin, audio module, desktop files, icons, rule, service" \
         expected_files_present "$listing" "${expected[@]}"
     pkg_check "contents: only under /usr, owned by root" everything_under_usr_owned_by_root "$listing"
     pkg_check "maintainer script is valid shell" sh -n "$root/DEBIAN/postinst"

@@ -147,7 +147,7 @@ if(TALVO_BUILD_TESTS)
     # nothing else in the suite may hold meanwhile.
     add_talvo_test(NAME talvo_app_e2e_sso_tests
       SOURCES tests/e2e/sso_e2e_test.cpp
-      LIBS talvo_e2e talvo_server_testing
+      LIBS talvo_e2e talvo_server_testing Qt6::Network
       LABELS e2e
       ENVIRONMENT "TALVO_LOCAL_SERVER_BIN=$<TARGET_FILE:talvo-local-server>"
       TIMEOUT 600)

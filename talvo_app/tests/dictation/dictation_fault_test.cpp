@@ -8,6 +8,7 @@
 
 #include "orvel_testing/event_loop.h"
 #include "talvo_db/utils/db_utils.h"
+#include "talvo_native_tools/audio_backend/audio_backend_loader.h"
 #include "talvo_server_testing/local_server_process.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 using namespace std::chrono;
@@ -260,6 +262,49 @@ TEST_F(DictationFault, RecordingsFolderDeletedWhileRunningIsMadeAgainForTheNextT
     EXPECT_EQ(stored[1].generatedText, longPhrase().transcript);
     EXPECT_TRUE(audioFileOf(stored[1])) << "the new take's audio is kept";
     EXPECT_EQ(QFileInfo(folder).permissions().toInt() & 0x0077, 0) << "the folder made again is owner-only";
+}
+
+// An installation whose audio module is gone (deleted, or a partial update): the take does not start, the
+// user is told why, nothing stays in the recording state, and the module is looked for once.
+TEST_F(DictationFault, MissingAudioModuleRefusesTheTakeWithItsReasonAndLeavesNothingRecording) {
+    struct ProgramFolderAgain {
+        ~ProgramFolderAgain() { setAudioBackendDirectoryForTesting(QString()); }
+    } restore;
+    QTemporaryDir withoutModule;
+    ASSERT_TRUE(withoutModule.isValid());
+    setAudioBackendDirectoryForTesting(withoutModule.path());
+    QStringList logged;
+    std::vector<Status> seen;
+    {
+        LogCapture log; // swallows what gtest prints meanwhile: the checks come after it
+        // makeBloc() waits for a microphone, and without the module there is none.
+        bloc = DictationBloc::create(database, *session, settingsBloc, signedInLocalBackend(), fileStore,
+                                     DictationRecordingEnvironment{.clock = clock.clock()});
+        bloc->watchInputDevices();
+        orvel::testing::drainEvents();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            await(bloc->startRecording());
+            seen.push_back(status());
+            await(bloc->stopRecording(true));
+            orvel::testing::drainEvents();
+            seen.push_back(status());
+        }
+        logged = log.lines();
+    }
+    EXPECT_FALSE(bloc->recordingActive());
+    EXPECT_EQ(seen, std::vector<Status>(4, Status::initial));
+    ASSERT_EQ(toasts().size(), 2u) << toastTitles().toStdString();
+    for (const auto& toast : toasts()) {
+        EXPECT_EQ(toast.title, QStringLiteral("Fehler beim Starten der Aufnahme"));
+        EXPECT_EQ(toast.subtitle.value_or(QString()),
+                  QStringLiteral("Exception: Die Audiokomponente von Talvo fehlt oder ist beschädigt. "
+                                 "Bitte installieren Sie Talvo neu."));
+    }
+    EXPECT_TRUE(bloc->inputDevices().value().isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    const QStringList notLoaded = logged.filter(QStringLiteral("Audio module not loaded from "));
+    ASSERT_EQ(notLoaded.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notLoaded[0].contains(audioBackendPath(withoutModule.path()))) << notLoaded[0].toStdString();
 }
 
 // Nothing here reads the device list again by hand: the bloc follows the system's microphones itself.

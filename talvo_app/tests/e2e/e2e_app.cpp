@@ -145,8 +145,15 @@ bool E2eApp::start() {
     stopReader();
     QString program = QStringLiteral(TALVO_APP_PATH);
     if (withoutPlugin_) {
+        // The program with its audio module, without the plugin library.
         const QString alone = home_.filePath(QStringLiteral("program-alone/talvo_app"));
-        if (!QFileInfo::exists(alone) && !(QDir().mkpath(QFileInfo(alone).path()) && QFile::copy(program, alone))) {
+        const QString audioModule =
+            QFileInfo(program).dir().filePath(QStringLiteral("talvo_audio_backend.so"));
+        const QString audioModuleAlone =
+            QFileInfo(alone).dir().filePath(QStringLiteral("talvo_audio_backend.so"));
+        if (!QFileInfo::exists(alone) &&
+            !(QDir().mkpath(QFileInfo(alone).path()) && QFile::copy(program, alone) &&
+              QFile::copy(audioModule, audioModuleAlone))) {
             return false;
         }
         program = alone;

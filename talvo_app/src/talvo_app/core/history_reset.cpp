@@ -1,12 +1,11 @@
 #include "talvo_app/core/history_reset.h"
 
 #include "orvel_utils/utils/error_text.h"
-#include "talvo_app/blocs/dictation/transcript_request.h"
 #include "orvel_utils/utils/log.h"
+#include "talvo_app/blocs/dictation/transcript_request.h"
 #include "talvo_db/app/dao/recordings_dao.h"
 #include "talvo_db/app/pending/pending_takes_dao.h"
-#include "talvo_native_tools/audio_recorder/flac_file_writer.h"
-#include "talvo_native_tools/audio_recorder/flac_repair.h"
+#include "talvo_native_tools/audio_backend/audio_backend_loader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,13 +23,15 @@ void removeFile(const QFileInfo& file) {
 // The interrupted take as a pending one, or nothing when its file holds no audio.
 std::optional<PendingTake> recoverTake(const QFileInfo& file, const PendingTakeAccount& account,
                                        const AppSettings& settings) {
-    const std::uint64_t samples = repairFlacFile(file.absoluteFilePath());
+    const QString path = file.absoluteFilePath();
+    const std::uint64_t samples =
+        callAudioBackend([&] { return requireAudioBackend().repairFlacFile(path); });
     if (samples == 0) {
         return std::nullopt;
     }
     PendingTake take{RecordingId(file.completeBaseName())};
     take.account = account;
-    take.duration = std::chrono::milliseconds(samples * 1000 / FlacFileWriter::kSampleRate);
+    take.duration = std::chrono::milliseconds(samples * 1000 / kTakeSampleRate);
     // The file was last written when the take ended.
     take.createdAt = file.lastModified().addMSecs(-take.duration.count());
     take.enablePostProcessing = settings.enablePostProcessing;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QAudioOutput>
+#include "talvo_native_tools/audio_backend/audio_backend.h"
+
 #include <QCoroTask>
-#include <QMediaPlayer>
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace talvo {
@@ -13,7 +14,8 @@ namespace talvo {
 enum class PlayerState { stopped, playing, paused };
 
 // The player of the recording details screen. A loaded file stays loaded after playback ends: the
-// player then stops, returns to the start and can play again.
+// player then stops, returns to the start and can play again. The audio module is loaded with the
+// first file; without it, loading fails like a file that is not audio.
 class TalvoAudioPlayer : public QObject {
     Q_OBJECT
 public:
@@ -38,13 +40,14 @@ signals:
     void positionChanged(std::chrono::milliseconds position);
     void stateChanged(talvo::PlayerState state);
     void completed();
+    // The player's load status or error changed (what `setSourceFile` waits for).
+    void loadStatusChanged();
 
 private:
     void setState(PlayerState state);
-    void onMediaStatus(QMediaPlayer::MediaStatus status);
+    void onStatusChanged();
 
-    QMediaPlayer player_;
-    QAudioOutput output_;
+    std::unique_ptr<AudioPlayback> player_;
     PlayerState state_ = PlayerState::stopped;
     bool loaded_ = false;
 };

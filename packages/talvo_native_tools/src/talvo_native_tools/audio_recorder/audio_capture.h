@@ -1,5 +1,6 @@
 #pragma once
 
+#include "talvo_native_tools/audio_backend/audio_backend.h"
 #include "talvo_native_tools/audio_recorder/audio_models.h"
 #include "talvo_native_tools/audio_recorder/flac_file_writer.h"
 
@@ -21,7 +22,7 @@ namespace talvo {
 // control, echo cancellation or noise suppression is ever asked for) and encodes it to FLAC as it
 // arrives (Qt's pull mode: the capture reads the stream itself). When the input goes away mid-take the take pauses; `stop` still completes the file with what
 // was captured. Lives on the UI thread.
-class AudioCapture : public QObject {
+class AudioCapture : public QObject, public AudioInputCapture {
     Q_OBJECT
 public:
     AudioCapture();
@@ -29,20 +30,20 @@ public:
 
     // Opens the input ahead of time and keeps its stream idle (corked), so the next `start` with the
     // same device only has to resume it. Returns false while a take runs.
-    bool prepare(const std::optional<InputDevice>& device);
+    bool prepare(const std::optional<InputDevice>& device) override;
     // Throws orvel::Exception when the device is missing, the file cannot be written or the input does
     // not start.
-    void start(const QString& path, const std::optional<InputDevice>& device);
+    void start(const QString& path, const std::optional<InputDevice>& device) override;
     // Completes the file of the running take and returns its path; absent when no take runs.
-    std::optional<QString> stop();
-    void dispose();
+    std::optional<QString> stop() override;
+    void dispose() override;
 
-    bool isRecording() const { return writer_ != nullptr; }
-    bool isInterrupted() const { return interrupted_; }
-    bool isPrepared() const { return prepared_ && source_ != nullptr; }
-    std::uint64_t capturedSamples() const { return writer_ ? writer_->sampleCount() : 0; }
+    bool isRecording() const override { return writer_ != nullptr; }
+    bool isInterrupted() const override { return interrupted_; }
+    bool isPrepared() const override { return prepared_ && source_ != nullptr; }
+    std::uint64_t capturedSamples() const override { return writer_ ? writer_->sampleCount() : 0; }
     // The level of the samples since the previous call, and the loudest level of the take.
-    Amplitude takeAmplitude();
+    Amplitude takeAmplitude() override;
 
 signals:
     void samplesCaptured();

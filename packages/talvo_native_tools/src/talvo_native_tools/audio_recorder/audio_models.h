@@ -26,6 +26,9 @@ struct Amplitude {
     double max;
 };
 
+// Takes are recorded at this rate (mono, 16-bit).
+inline constexpr unsigned kTakeSampleRate = 16000;
+
 // What an interval without any captured signal reads as.
 inline constexpr double kSilenceDbfs = -160.0;
 

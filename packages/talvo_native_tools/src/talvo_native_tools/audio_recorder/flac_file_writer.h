@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvo_native_tools/audio_recorder/audio_models.h"
+
 #include <QFile>
 #include <QString>
 
@@ -15,7 +17,7 @@ namespace talvo {
 // `finish`; a take without samples still becomes a valid, empty FLAC file.
 class FlacFileWriter {
 public:
-    static constexpr unsigned kSampleRate = 16000;
+    static constexpr unsigned kSampleRate = kTakeSampleRate;
 
     // Throws orvel::Exception when the file cannot be created or the encoder refuses to start.
     explicit FlacFileWriter(const QString& path);

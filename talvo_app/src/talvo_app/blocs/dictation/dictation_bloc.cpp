@@ -3,9 +3,9 @@
 #include "orvel_components/base/toasts/toast_builder.h"
 #include "orvel_utils/async/fire_and_forget.h"
 #include "orvel_utils/utils/log.h"
+#include "talvo_native_tools/audio_backend/audio_backend_loader.h"
 
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QTimer>
 
 namespace talvo {
@@ -25,8 +25,10 @@ struct DictationBloc::Members {
     // The system's microphones as they come and go (headsets plugged in and out). Qt 6.4 on PulseAudio
     // does not signal a removed source, though its list is current: a light look at the list each second
     // covers that. Watching starts the sound server's client, so it begins once the first screen is drawn
-    // (or with the first take), not while the program is starting.
-    std::unique_ptr<QMediaDevices> systemDevices;
+    // (or with the first take), not while the program is starting. Without the audio module there is
+    // nothing to watch: following then only means the list (empty) was read.
+    bool followingDevices = false;
+    std::unique_ptr<QObject> systemDevices;
     QTimer devicePoll;
     bool devicesLoaded = false;
     bool chosenDeviceMissing = false;
@@ -75,8 +77,10 @@ std::shared_ptr<DictationBloc> DictationBloc::create(std::shared_ptr<AppDatabase
             known << device.id;
         }
         QStringList current;
-        for (const auto& device : QMediaDevices::audioInputs()) {
-            current << QString::fromUtf8(device.id());
+        if (AudioBackend* backend = audioBackend()) {
+            for (const auto& device : backend->inputDevices()) {
+                current << device.id;
+            }
         }
         if (current != known) {
             orvel::fireAndForget(self->reloadInputDevices());
@@ -98,23 +102,26 @@ void DictationBloc::watchInputDevices() {
 }
 
 bool DictationBloc::startFollowingDevices() {
-    if (m_->systemDevices) {
+    if (m_->followingDevices) {
         return false;
     }
-    m_->systemDevices = std::make_unique<QMediaDevices>();
+    m_->followingDevices = true;
+    AudioBackend* backend = audioBackend();
+    if (!backend) {
+        return true;
+    }
     std::weak_ptr<DictationBloc> weak = weak_from_this();
-    QObject::connect(m_->systemDevices.get(), &QMediaDevices::audioInputsChanged, m_->systemDevices.get(),
-                     [weak] {
-                         if (auto self = weak.lock()) {
-                             orvel::fireAndForget(self->reloadInputDevices());
-                         }
-                     });
+    m_->systemDevices = backend->watchInputs([weak] {
+        if (auto self = weak.lock()) {
+            orvel::fireAndForget(self->reloadInputDevices());
+        }
+    });
     m_->devicePoll.start(1000);
     return true;
 }
 
 bool DictationBloc::watchingInputDevices() const {
-    return m_->systemDevices != nullptr;
+    return m_->followingDevices;
 }
 
 QCoro::Task<> DictationBloc::startRecording() {
@@ -171,7 +178,8 @@ void DictationBloc::followChosenDevice() {
         m_->controller->preWarmAudioInput(selectedInputDevice());
         return;
     }
-    const QString fallback = QMediaDevices::defaultAudioInput().description();
+    AudioBackend* backend = audioBackend();
+    const QString fallback = backend ? backend->defaultInputLabel() : QString();
     orvel::logLine(QStringLiteral("The chosen microphone is gone; using the default input"));
     orvel::ToastBuilder::showAutoCloseToast(
         kChosenMicrophoneMissingTitle(),
