@@ -118,6 +118,13 @@
     </message>
 </context>
 <context>
+    <name>AudioBackend</name>
+    <message>
+        <source>Die Audiokomponente von Talvo fehlt oder ist beschädigt. Bitte installieren Sie Talvo neu.</source>
+        <translation>Talvo's audio component is missing or damaged. Please reinstall Talvo.</translation>
+    </message>
+</context>
+<context>
     <name>AudioPlayerWidget</name>
     <message>
         <source>Pause</source>
