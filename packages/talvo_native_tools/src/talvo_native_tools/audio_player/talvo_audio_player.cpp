@@ -67,7 +67,8 @@ QCoro::Task<> TalvoAudioPlayer::setSourceFile(QString path, QString mediaType) {
             player_->setSource(QString());
             throw orvel::Exception(QStringLiteral("Could not load %1 audio: no duration").arg(mediaType));
         }
-        // Either change may carry the news; a short wait bounds the polling of the other.
+        // A status change carries the news (an error comes with one); a short wait bounds the polling in
+        // case a duration arrives without one.
         co_await qCoro(this, &TalvoAudioPlayer::loadStatusChanged,
                        std::min(left, std::chrono::milliseconds(100)));
         if (!guard) {
